@@ -10,6 +10,7 @@
 
 #include "base/AppState.h"
 #include "platform/Clock.h"
+#include "platform/Postgres.h"
 #include "rules/exports/ResultsExport.h"
 #include "stores/results/FileRetries.h"
 #include "stores/results/InterruptedDelete.h"
@@ -45,6 +46,11 @@ std::unique_ptr<AppState> loadDataFolderState(const std::filesystem::path& folde
 
 /// Tells what finishing an interrupted delete found and did, if anything.
 void reportInterruptedDelete(const InterruptedMove& interrupted, std::ostream& out);
+
+/// The connection to the chain database named by `dsn`, refused when the string holds a
+/// password (every user of the machine can read a command line); a database that cannot be
+/// reached ends the command as Unusable.
+DatabaseConnection openChainDatabase(const std::string& dsn);
 
 /// The day of option `name` ("YYYY-MM-DD") as a day serial, or nothing when it is not given.
 std::optional<int> dayOption(const CommandLine& line, const char* name);

@@ -61,6 +61,21 @@ const std::vector<Command>& commands() {
          setCommand},
         {"undo", {"expect"}, "  gaisan-records undo FILE ENTRY [--expect LINE]\n", undoCommand},
         {"passcode", {}, "  gaisan-records passcode DATA_FOLDER set|clear\n", passcodeCommand},
+        {"sync",
+         {"to", "classroom"},
+         "  gaisan-records sync DATA_FOLDER --to DSN --classroom NAME\n",
+         syncCommand},
+        {"chain",
+         {"level", "band", "period", "top", "classroom", "now"},
+         "  gaisan-records chain DSN migrate\n"
+         "  gaisan-records chain DSN ranking --level N [--band 全学年|...|小１] [--period P]\n"
+         "                       [--top K] [--csv] [--now \"YYYY-MM-DD HH:MM:SS\"]\n"
+         "  gaisan-records chain DSN classrooms [--period P] [--csv] [--now ...]\n"
+         "  gaisan-records chain DSN mistakes [--classroom NAME] [--period P] [--csv] [--now ...]\n"
+         "    (P: week|since-last-week|month|year|all, all unless given; DSN is a libpq\n"
+         "     connection string without a password)\n",
+         chainCommand,
+         {"csv"}},
     };
     return table;
 }

@@ -38,5 +38,7 @@ int historyCommand(const CommandLine& line);
 int setCommand(const CommandLine& line);
 int undoCommand(const CommandLine& line);
 int passcodeCommand(const CommandLine& line);
+int syncCommand(const CommandLine& line);
+int chainCommand(const CommandLine& line);
 
 }  // namespace gaisan
