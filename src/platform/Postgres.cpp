@@ -78,8 +78,16 @@ DatabaseFailure DatabaseConnection::failure(const pg_result* result) const {
     DatabaseFailure failure;
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     failure.sqlState = state ? state : "";
-    const char* message = result ? PQresultErrorMessage(result) : "";
-    failure.problem = oneLine(message[0] != '\0' ? message : PQerrorMessage(m_connection.get()));
+    // The server's primary message and detail; its whole message adds the statement's text
+    // with a caret under the fault, which means nothing to a teacher at a terminal.
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* detail = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL) : nullptr;
+    if (primary != nullptr) {
+        failure.problem = oneLine(primary);
+        if (detail != nullptr) failure.problem += " (" + oneLine(detail) + ")";
+    } else {
+        failure.problem = oneLine(PQerrorMessage(m_connection.get()));
+    }
     failure.unreachable =
         PQstatus(m_connection.get()) != CONNECTION_OK || meansUnreachable(failure.sqlState);
     return failure;
