@@ -3,19 +3,27 @@
 # listening only on a Unix socket in that folder, run by the unprivileged user postgres when the
 # tests run as root (PostgreSQL refuses to run as root) and by the tests' own user otherwise.
 # The superuser is called postgres and trusted on the socket; nothing is kept on disk for speed.
-# Usage: postgres-server.sh start|stop FOLDER
+# "stop" keeps the cluster, which "resume" starts again, as a server that went down comes back.
+# Usage: postgres-server.sh start|stop|resume FOLDER
 set -euo pipefail
 
 bin=/usr/lib/postgresql/15/bin
 action=${1:-}
 folder=${2:-}
-[[ -n $folder ]] || { echo "usage: $0 start|stop FOLDER" >&2; exit 2; }
+[[ -n $folder ]] || { echo "usage: $0 start|stop|resume FOLDER" >&2; exit 2; }
 
 if [[ $(id -u) -eq 0 ]]; then
     as_server=(runuser -u postgres --)
 else
     as_server=()
 fi
+
+serve() {
+    "${as_server[@]}" "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -o \
+        "-k $folder -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60" \
+        start >/dev/null ||
+        { cat "$folder/server.log" >&2; exit 1; }
+}
 
 stop() {
     if [[ -f $folder/data/postmaster.pid ]]; then
@@ -38,16 +46,16 @@ case $action in
             --locale=C.UTF-8 -N >"$folder/initdb.log" 2>&1 ||
             { cat "$folder/initdb.log" >&2; exit 1; }
         # Test data is thrown away: nothing is synced to disk, and no TCP port is opened.
-        "${as_server[@]}" "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -o \
-            "-k $folder -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60" \
-            start >/dev/null ||
-            { cat "$folder/server.log" >&2; exit 1; }
+        serve
         ;;
     stop)
         stop
         ;;
+    resume)
+        serve
+        ;;
     *)
-        echo "usage: $0 start|stop FOLDER" >&2
+        echo "usage: $0 start|stop|resume FOLDER" >&2
         exit 2
         ;;
 esac

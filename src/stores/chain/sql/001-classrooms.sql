@@ -108,15 +108,19 @@ CREATE INDEX runs_by_level ON gaisan.runs (level, classroom, student, seconds, d
 CREATE INDEX runs_by_day ON gaisan.runs (day);
 
 -- Each classroom writes through a role of its own, a member of gaisan_classroom, that reaches
--- only its classroom's rows; the reports read through members of gaisan_report.
+-- only its classroom's rows; the reports read through members of gaisan_report. Roles belong to
+-- the whole server, which another database's migration may be giving them at the same moment.
 DO $$
+DECLARE
+    wanted text;
 BEGIN
-    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'gaisan_classroom') THEN
-        CREATE ROLE gaisan_classroom NOLOGIN;
-    END IF;
-    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'gaisan_report') THEN
-        CREATE ROLE gaisan_report NOLOGIN;
-    END IF;
+    FOREACH wanted IN ARRAY ARRAY['gaisan_classroom', 'gaisan_report'] LOOP
+        BEGIN
+            EXECUTE format('CREATE ROLE %I NOLOGIN', wanted);
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN
+            NULL;
+        END;
+    END LOOP;
 END
 $$;
 
