@@ -85,14 +85,24 @@ grep -qx 'ExecStart=/usr/bin/gaisan-server /usr/lib/gaisan' "$unit" ||
 [[ -z $(find "$root" -path '*/etc/systemd/*' 2>/dev/null) ]] || fail "the package enables a unit"
 ! grep -qE 'systemctl|deb-systemd' "$work"/control/{postinst,prerm,postrm,preinst} 2>/dev/null ||
     fail "a maintainer script enables or starts the server"
+for name in gaisan-chain-sync.service gaisan-chain-sync.timer; do
+    [[ -f $root/usr/lib/systemd/system/$name ]] || fail "no systemd unit $name"
+done
+grep -q '^ExecStart=/usr/bin/gaisan-records sync ' "$root/usr/lib/systemd/system/gaisan-chain-sync.service" ||
+    fail "the chain sync unit does not run gaisan-records sync"
+[[ -f $root/usr/share/doc/gaisan/chain-sync.conf.example ]] || fail "no example of chain-sync.conf"
 if command -v systemd-analyze >/dev/null; then
-    # Verified beside the system's units, with the program it starts where it was unpacked.
+    # Verified beside the system's units, with the programs they start where they were unpacked.
     mkdir "$work/units"
-    sed "s|^ExecStart=/usr/bin/|ExecStart=$root/usr/bin/|" "$unit" >"$work/units/gaisan-server.service"
-    verified=$(systemd-analyze verify --man=no "$work/units/gaisan-server.service" 2>&1) &&
-        [[ -z $verified ]] || fail "systemd-analyze finds the unit wrong:"$'\n'"$verified"
+    for name in gaisan-server.service gaisan-chain-sync.service gaisan-chain-sync.timer; do
+        sed "s|^ExecStart=/usr/bin/|ExecStart=$root/usr/bin/|" "$root/usr/lib/systemd/system/$name" \
+            >"$work/units/$name"
+    done
+    verified=$(cd "$work/units" && systemd-analyze verify --man=no gaisan-server.service \
+        gaisan-chain-sync.service gaisan-chain-sync.timer 2>&1) &&
+        [[ -z $verified ]] || fail "systemd-analyze finds a unit wrong:"$'\n'"$verified"
 else
-    echo "systemd-analyze is not installed: the unit was not verified"
+    echo "systemd-analyze is not installed: the units were not verified"
 fi
 
 # The unpacked gaisan-records works on the unpacked demo data root.
