@@ -14,9 +14,14 @@ int newestChainVersion() {
 }
 
 DatabaseExpected<int> chainVersion(DatabaseConnection& database) {
-    const DatabaseExpected<DatabaseRows> rows = database.run(
-        "SELECT CASE WHEN to_regclass('gaisan.schema_migrations') IS NULL THEN 0 "
-        "ELSE (SELECT coalesce(max(version), 0) FROM gaisan.schema_migrations) END");
+    // A statement naming a table that does not exist is refused whole, whatever branch it
+    // would take: whether the table exists is asked first.
+    const DatabaseExpected<DatabaseRows> exists =
+        database.run("SELECT to_regclass('gaisan.schema_migrations') IS NOT NULL");
+    if (!exists) return Unexpected(exists.error());
+    if (exists->text(0, 0) != "t") return 0;
+    const DatabaseExpected<DatabaseRows> rows =
+        database.run("SELECT coalesce(max(version), 0) FROM gaisan.schema_migrations");
     if (!rows) return Unexpected(rows.error());
     return static_cast<int>(rows->number(0, 0));
 }
