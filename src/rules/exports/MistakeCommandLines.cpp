@@ -10,13 +10,6 @@
 namespace gaisan {
 namespace {
 
-std::string shareText(std::optional<double> share) {
-    if (!share) return "-";
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f%%", *share * 100);
-    return text;
-}
-
 std::string secondsField(std::optional<double> seconds) {
     return seconds ? tenthsText(*seconds) : "-";
 }
@@ -33,12 +26,20 @@ std::string exampleLine(MistakeKind kind, const MistakeExample& example) {
 
 }  // namespace
 
+std::string mistakeShareText(std::optional<double> share) {
+    if (!share) return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f%%", *share * 100);
+    return text;
+}
+
 std::vector<std::string> mistakeCommandLines(const MistakeSummary& summary) {
     const MistakeCounts& counts = summary.counts;
     std::vector<std::string> lines = {
         "runs\t" + std::to_string(summary.runs),
         "answers\t" + std::to_string(counts.answers) + "\tright\t" + std::to_string(counts.right) +
-            "\twrong\t" + std::to_string(counts.wrong()) + '\t' + shareText(counts.wrongShare()),
+            "\twrong\t" + std::to_string(counts.wrong()) + '\t' +
+            mistakeShareText(counts.wrongShare()),
     };
     if (const std::vector<MistakeKind> weakest = summary.weakestKinds(); !weakest.empty()) {
         std::string line = "weakest";
@@ -49,7 +50,7 @@ std::vector<std::string> mistakeCommandLines(const MistakeSummary& summary) {
         const std::uint64_t boxes = counts.boxesOfKind.at(static_cast<std::size_t>(name.kind));
         if (name.kind == MistakeKind::Correct || boxes == 0) continue;
         lines.push_back("kind\t" + name.name + '\t' + std::to_string(boxes) + '\t' +
-                        shareText(counts.shareOf(name.kind)));
+                        mistakeShareText(counts.shareOf(name.kind)));
     }
     for (std::size_t type = 1; type < summary.timeByType.size(); ++type) {
         const TypeTime& time = summary.timeByType[type];
@@ -59,7 +60,7 @@ std::vector<std::string> mistakeCommandLines(const MistakeSummary& summary) {
     }
     for (const auto& [monday, week] : summary.weeks) {
         lines.push_back("week\t" + dateText(monday) + '\t' + std::to_string(week.answers) + '\t' +
-                        std::to_string(week.wrong()) + '\t' + shareText(week.wrongShare()));
+                        std::to_string(week.wrong()) + '\t' + mistakeShareText(week.wrongShare()));
     }
     for (const MistakeKindName& name : mistakeKindNames()) {
         for (const MistakeExample& example :

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,8 @@ namespace gaisan {
 ///
 /// Shares have one decimal; examples are the newest wrong answers of each kind, oldest first.
 std::vector<std::string> mistakeCommandLines(const MistakeSummary& summary);
+
+/// "12.5%": a share of 0 to 1 as these lines print it, with one decimal; "-" for nothing.
+std::string mistakeShareText(std::optional<double> share);
 
 }  // namespace gaisan

@@ -91,6 +91,13 @@ void SortRanking(int n, std::vector<std::int64_t>& keys, std::vector<int>& stude
     sortPositions(n, keys, students);
 }
 
+std::vector<int> tiedRanks(const std::vector<std::int32_t>& values) {
+    std::vector<int> ranks(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ranks[i] = i > 0 && values[i] == values[i - 1] ? ranks[i - 1] : static_cast<int>(i) + 1;
+    return ranks;
+}
+
 LevelRanking rankLevel(const AppState& state, int level, RankingView view, PointsBasis basis,
                        std::string_view band) {
     const RosterTables& roster = state.roster;
@@ -118,15 +125,20 @@ LevelRanking rankLevel(const AppState& state, int level, RankingView view, Point
         SortRanking(n, keys, students);
     }
 
+    std::vector<std::int32_t> values;
+    values.reserve(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        const int s = students[i];
+        values.push_back(view == RankingView::Time ? counts.BestTime.at(level, s)
+                                                   : ranked.at(level, s));
+    }
+    const std::vector<int> ranksInOrder = tiedRanks(values);
+
     LevelRanking ranking;
-    int rank = 0;
-    std::int32_t previousValue = 0;
     for (int i = 1; i <= n; ++i) {
         const int s = students[i];
         const std::int32_t bestTime = counts.BestTime.at(level, s);
-        const std::int32_t value = view == RankingView::Time ? bestTime : ranked.at(level, s);
-        if (i == 1 || value != previousValue) rank = i;
-        previousValue = value;
+        const int rank = ranksInOrder[static_cast<std::size_t>(i - 1)];
 
         if (!studentInBand(state, s, band)) continue;
         if (view == RankingView::Points && today && counts.TodayPoints.at(level, s) == 0) continue;

@@ -17,6 +17,10 @@ void SortRanking(int n, std::vector<std::int32_t>& keys, std::vector<int>& stude
 /// The same for 64-bit keys (the points rankings order by two 32-bit values at once).
 void SortRanking(int n, std::vector<std::int64_t>& keys, std::vector<int>& students);
 
+/// The ranks of `values` given in list order: a row's position from 1, or the rank of the row
+/// above when its value is equal to that row's: 1, 2, 2, 4.
+std::vector<int> tiedRanks(const std::vector<std::int32_t>& values);
+
 enum class RankingView {
     Time,    ///< by best time, fastest first
     Points,  ///< by points, most first
