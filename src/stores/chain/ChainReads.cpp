@@ -126,20 +126,19 @@ DatabaseExpected<std::vector<ChainChildAnswers>> readChildAnswers(
     std::string sums;
     for (const char* column : {"kind_boxes", "kind_answers"}) {
         for (std::size_t k = 1; k <= kinds; ++k)
-            sums += ", sum(coalesce(a." + std::string(column) + "[" + std::to_string(k) + "], 0))";
+            sums += ", sum(coalesce(r." + std::string(column) + "[" + std::to_string(k) + "], 0))";
     }
     for (const char* column : {"type_answers", "type_tenths"}) {
         for (std::size_t t = 1; t <= kTypes; ++t)
-            sums += ", sum(coalesce(a." + std::string(column) + "[" + std::to_string(t) + "], 0))";
+            sums += ", sum(coalesce(r." + std::string(column) + "[" + std::to_string(t) + "], 0))";
     }
     const std::string sql =
         "SELECT r.classroom, r.student, s.student IS NOT NULL, coalesce(s.name, ''), count(*), "
-        "sum(a.answers), sum(a.right_answers), sum(a.wrong_boxes)" +
+        "sum(r.answers), sum(r.right_answers), sum(r.wrong_boxes)" +
         sums +
         " FROM gaisan.runs AS r"
-        " JOIN gaisan.answers AS a USING (classroom, date_bits, clock_bits, student, level)"
         " LEFT JOIN gaisan.students AS s USING (classroom, student)"
-        " WHERE r.day > $1 AND ($2::text IS NULL OR r.classroom = $2)"
+        " WHERE r.answers IS NOT NULL AND r.day > $1 AND ($2::text IS NULL OR r.classroom = $2)"
         " GROUP BY r.classroom, r.student, s.student, s.name";
     DatabaseExpected<DatabaseRows> rows = database.run(sql, {std::to_string(afterDay), classroom});
     if (!rows) return Unexpected(rows.error());

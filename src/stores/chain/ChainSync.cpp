@@ -138,6 +138,16 @@ constexpr std::string_view kRunsCopy = "COPY runs_in FROM STDIN";
 constexpr std::string_view kRunColumns =
     "classroom, date_bits, clock_bits, student, level, run_date, run_clock, day, seconds, school";
 
+/// Copies the figures of the answers `a` to the run `r` they belong to: the statement's FROM and
+/// WHERE name both.
+constexpr std::string_view kFiguresFromAnswers =
+    "UPDATE gaisan.runs r SET (answers, right_answers, wrong_boxes, kind_boxes, kind_answers, "
+    "type_answers, type_tenths) = (a.answers, a.right_answers, a.wrong_boxes, a.kind_boxes, "
+    "a.kind_answers, a.type_answers, a.type_tenths) ";
+constexpr std::string_view kSameRunAsAnswers =
+    " r.classroom = a.classroom AND r.date_bits = a.date_bits AND r.clock_bits = a.clock_bits "
+    "AND r.student = a.student AND r.level = a.level AND r.answers IS NULL";
+
 class ClassroomSync {
 public:
     ClassroomSync(DatabaseConnection& database, RecordFile& file, const ChainSyncSources& sources)
@@ -383,6 +393,13 @@ private:
                     "SET seconds = EXCLUDED.seconds, school = EXCLUDED.school",
                 values);
             if (!written) return Unexpected(databaseFailure(written.error()));
+            const auto figures = m_database.run(
+                std::string(kFiguresFromAnswers) +
+                    "FROM gaisan.answers a WHERE a.classroom = $1 AND a.date_bits = $2 AND "
+                    "a.clock_bits = $3 AND a.student = $4 AND a.level = $5 AND" +
+                    std::string(kSameRunAsAnswers),
+                runKey(m_sources.classroom, entry.after));
+            if (!figures) return Unexpected(databaseFailure(figures.error()));
         }
         return {};
     }
@@ -465,6 +482,15 @@ private:
                               "date_bits, clock_bits, student, level, record "
                               "ON CONFLICT DO NOTHING");
             if (!sent) return Unexpected(databaseFailure(sent.error()));
+            // Answers sent before their run: a sync killed between the two, or a put-back.
+            if (SyncStep figures = checked(withClassroom(
+                    std::string(kFiguresFromAnswers) +
+                    "FROM runs_in i JOIN gaisan.answers a ON a.classroom = $1 AND a.date_bits = "
+                    "i.date_bits AND a.clock_bits = i.clock_bits AND a.student = i.student AND "
+                    "a.level = i.level WHERE" +
+                    std::string(kSameRunAsAnswers)));
+                !figures)
+                return figures;
             const Position before = m_position;
             m_position.records = records;
             m_position.recordsHash = hash;
@@ -563,6 +589,12 @@ private:
                 "seconds = EXCLUDED.seconds, school = EXCLUDED.school WHERE (runs.seconds, "
                 "runs.school) IS DISTINCT FROM (EXCLUDED.seconds, EXCLUDED.school)");
             if (!sent) return Unexpected(databaseFailure(sent.error()));
+            if (SyncStep figures =
+                    checked(withClassroom(std::string(kFiguresFromAnswers) +
+                                          "FROM gaisan.answers a WHERE a.classroom = $1 AND" +
+                                          std::string(kSameRunAsAnswers)));
+                !figures)
+                return figures;
             const Position before = m_position;
             m_position.records = number;
             m_position.recordsHash = hash;
@@ -699,6 +731,13 @@ private:
                 "level) * FROM answers_in ORDER BY date_bits, clock_bits, student, level "
                 "ON CONFLICT DO NOTHING");
             if (!sent) return Unexpected(databaseFailure(sent.error()));
+            if (SyncStep figures = checked(m_database.run(
+                    std::string(kFiguresFromAnswers) +
+                    "FROM answers_in i JOIN gaisan.answers a USING (classroom, date_bits, "
+                    "clock_bits, student, level) WHERE" +
+                    std::string(kSameRunAsAnswers)));
+                !figures)
+                return figures;
             if (SyncStep copied =
                     checked(m_database.copyIn("COPY positions_in FROM STDIN", positions));
                 !copied)

@@ -45,6 +45,12 @@ public:
             std::to_string(answers) + ", " + std::to_string(answers - wrong) + ", " +
             std::to_string(wrong) + ", " + kinds + ", " + kinds + ", ARRAY[" +
             std::to_string(answers) + ",0,0], ARRAY[" + std::to_string(answers * 50) + ",0,0])");
+        // A sync gives the run its answers' figures, which the reports read.
+        sql("UPDATE gaisan.runs r SET (answers, right_answers, wrong_boxes, kind_boxes, "
+            "kind_answers, type_answers, type_tenths) = (a.answers, a.right_answers, "
+            "a.wrong_boxes, a.kind_boxes, a.kind_answers, a.type_answers, a.type_tenths) FROM "
+            "gaisan.answers a WHERE (r.classroom, r.date_bits, r.clock_bits, r.student, r.level) "
+            "= (a.classroom, a.date_bits, a.clock_bits, a.student, a.level)");
     }
     void student(const std::string& classroom, int student, const std::string& name, int grade,
                  const std::string& label) {

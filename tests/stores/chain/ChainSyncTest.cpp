@@ -42,12 +42,19 @@ std::string everyRow(const ChainDatabase& chain) {
         "FROM gaisan.sync_positions p) lines");
 }
 
-/// The runs of the chain whose answers are there too.
+/// The runs of the chain whose answers are there too, when each of them carries its answers'
+/// figures, as the reports read them; else what is wrong.
 std::string runsWithAnswers(const ChainDatabase& chain, const std::string& classroom) {
-    return chain.value(
-        "SELECT count(*) FROM gaisan.runs r JOIN gaisan.answers a USING "
-        "(classroom, date_bits, clock_bits, student, level) WHERE classroom = '" +
-        classroom + "'");
+    const std::string joined = chain.value(
+        "SELECT count(*) FROM gaisan.runs r JOIN gaisan.answers a USING (classroom, date_bits, "
+        "clock_bits, student, level) WHERE classroom = '" +
+        classroom +
+        "' AND (r.answers, r.right_answers, r.kind_boxes, r.type_tenths) = "
+        "(a.answers, a.right_answers, a.kind_boxes, a.type_tenths)");
+    const std::string figured =
+        chain.value("SELECT count(*) FROM gaisan.runs WHERE answers IS NOT NULL AND classroom = '" +
+                    classroom + "'");
+    return joined == figured ? joined : joined + " with answers, " + figured + " with figures";
 }
 
 void expectSent(const CommandRun& run, const std::string& line) {

@@ -40,6 +40,15 @@ CREATE TABLE gaisan.runs (
     day integer,                         -- the whole day serial; NULL for a date that is none
     seconds integer NOT NULL,            -- 99999 a time-up, 99998 a failed run
     school text NOT NULL,
+    -- The figures of the run's answers (see gaisan.answers), kept here too so that a report of
+    -- millions of runs reads one table; NULL while the chain has no answers of the run.
+    answers integer,
+    right_answers integer,
+    wrong_boxes integer,
+    kind_boxes integer[],
+    kind_answers integer[],
+    type_answers integer[],
+    type_tenths bigint[],
     PRIMARY KEY (classroom, date_bits, clock_bits, student, level)
 );
 
