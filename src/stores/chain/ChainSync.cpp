@@ -38,6 +38,8 @@ namespace {
 constexpr std::size_t kRecordsPerTransaction = 50000;
 constexpr std::size_t kBlocksPerTransaction = 20000;
 constexpr std::size_t kEntriesPerTransaction = 1000;
+/// The most refusals a sync names; the others are counted.
+constexpr std::size_t kMostRefusalsNamed = 100;
 /// COPY data is sent whenever this much has gathered.
 constexpr std::size_t kCopyPiece = 8 << 20;
 
@@ -158,6 +160,10 @@ public:
              {&ClassroomSync::enter, &ClassroomSync::sendRoster, &ClassroomSync::applyHistory,
               &ClassroomSync::sendRecords, &ClassroomSync::sendAnswers}) {
             if (SyncStep done = (this->*part)(); !done) return Unexpected(std::move(done).error());
+        }
+        if (m_unnamedRefusals > 0) {
+            m_report.refused.push_back("and " + std::to_string(m_unnamedRefusals) +
+                                       " more, not named here");
         }
         return m_report;
     }
@@ -295,8 +301,8 @@ private:
             }
             if (rewritten) return;
             if (!entry) {
-                m_report.refused.push_back(history.string() + ": entry " + std::to_string(number) +
-                                           " is damaged and was not applied");
+                refuse(history.string() + ": entry " + std::to_string(number) +
+                       " is damaged and was not applied");
             }
             batch.push_back(entry.value_or(HistoryEntry{}));
             if (!entry) batch.back().recordNumber = 0;  // a placeholder that keeps the numbers
@@ -461,8 +467,8 @@ private:
         const ResultRecord record = decodeRecord(bytes);
         if (const std::optional<std::string> problem =
                 ResultsFile::displayProblemOf(runFieldsOf(record))) {
-            m_report.refused.push_back(m_sources.resultsFile.string() + ": record " +
-                                       std::to_string(number) + ": " + *problem);
+            refuse(m_sources.resultsFile.string() + ": record " + std::to_string(number) + ": " +
+                   *problem);
             return false;
         }
         appendRunLine(data, number, record);
@@ -523,17 +529,22 @@ private:
                 "i.clock_bits AND r.student = i.student AND r.level = i.level WHERE "
                 "(r.seconds, r.school) IS DISTINCT FROM (i.seconds, i.school)";
         }
-        const auto found =
-            againstChain ? withClassroom(sql + " ORDER BY 1") : m_database.run(sql + " ORDER BY 1");
+        // The first of them named, and how many there are: a damaged file may repeat one run
+        // a million times.
+        sql = "SELECT record, first, count(*) OVER () FROM (" + sql +
+              ") repeats ORDER BY 1 LIMIT " + std::to_string(kMostRefusalsNamed);
+        const auto found = againstChain ? withClassroom(sql) : m_database.run(sql);
         if (!found) return Unexpected(databaseFailure(found.error()));
+        if (found->rows() > 0)
+            m_unnamedRefusals += static_cast<std::uint64_t>(found->number(0, 2) - found->rows());
         for (int row = 0; row < found->rows(); ++row) {
             const std::string first(found->text(row, 1));
-            m_report.refused.push_back(
-                m_sources.resultsFile.string() + ": record " + std::string(found->text(row, 0)) +
-                (first == "0" ? " has the date, clock, student and level of a run the chain holds "
-                                "with another time: it was not sent"
-                              : " is the same run as record " + first +
-                                    " (date, clock, student and level): it was not sent"));
+            refuse(m_sources.resultsFile.string() + ": record " + std::string(found->text(row, 0)) +
+                   (first == "0"
+                        ? " has the date, clock, student and level of a run the chain holds "
+                          "with another time: it was not sent"
+                        : " is the same run as record " + first +
+                              " (date, clock, student and level): it was not sent"));
         }
         return {};
     }
@@ -620,7 +631,7 @@ private:
     SyncStep sendAnswers() {
         const AnswersListing listing = answersFilesOf(m_sources.resultsFile);
         for (const UnreadableAnswersYear& year : listing.unreadableYears)
-            m_report.refused.push_back(year.problem.text() + ": its answers were not sent");
+            refuse(year.problem.text() + ": its answers were not sent");
         std::map<AnswersKey, AnswersPosition> positions;
         if (SyncStep read = readAnswersPositions(positions); !read) return read;
 
@@ -638,7 +649,7 @@ private:
         };
         for (const AnswersFileName& named : listing.files) {
             if (named.problem) {
-                m_report.refused.push_back(named.problem->text() + ": its answers were not sent");
+                refuse(named.problem->text() + ": its answers were not sent");
                 continue;
             }
             const AnswersKey key{named.year, named.student};
@@ -661,7 +672,7 @@ private:
                 readNewAnswers(m_file, named.path, goesOn ? known->second.bytes : 0, onRun);
             if (failed) return Unexpected(*failed);
             if (!read) {
-                m_report.refused.push_back(read.error().text() + ": its answers were not sent");
+                refuse(read.error().text() + ": its answers were not sent");
                 continue;
             }
             done.push_back({key, {read->readTo, *head}});
@@ -753,11 +764,21 @@ private:
         });
     }
 
+    /// Names what was not sent, the first kMostRefusalsNamed of it: the rest is counted, so
+    /// that a file damaged throughout neither floods the terminal nor fills the memory.
+    void refuse(std::string sentence) {
+        if (m_report.refused.size() < kMostRefusalsNamed)
+            m_report.refused.push_back(std::move(sentence));
+        else
+            ++m_unnamedRefusals;
+    }
+
     DatabaseConnection& m_database;
     RecordFile& m_file;
     const ChainSyncSources& m_sources;
     Position m_position;
     ChainSyncReport m_report;
+    std::uint64_t m_unnamedRefusals = 0;
 };
 
 }  // namespace
