@@ -14,9 +14,14 @@ int newestChainVersion() {
 }
 
 DatabaseExpected<int> chainVersion(DatabaseConnection& database) {
-    const DatabaseExpected<DatabaseRows> rows = database.run(
-        "SELECT CASE WHEN to_regclass('gaisan.schema_migrations') IS NULL THEN 0 "
-        "ELSE (SELECT coalesce(max(version), 0) FROM gaisan.schema_migrations) END");
+    // Two statements: a statement naming a missing table is refused whole, before any CASE
+    // around it could pass it by.
+    const DatabaseExpected<DatabaseRows> kept =
+        database.run("SELECT to_regclass('gaisan.schema_migrations') IS NOT NULL");
+    if (!kept) return Unexpected(kept.error());
+    if (kept->text(0, 0) != "t") return 0;
+    const DatabaseExpected<DatabaseRows> rows =
+        database.run("SELECT coalesce(max(version), 0) FROM gaisan.schema_migrations");
     if (!rows) return Unexpected(rows.error());
     return static_cast<int>(rows->number(0, 0));
 }
