@@ -5,8 +5,9 @@
 //   rows into tables without indexes;
 // - daySync: a day's runs (2000, with answers) appended after that, sent, beside a COPY of the
 //   same rows into tables without indexes;
-// - rankingReport and classroomsReport: gaisan-records' chain reports over 10000000 runs from 50
-//   classrooms, each a whole run of the program (start, connect, schema check, report), beside
+// - rankingReport, classroomsReport and classroomsMonthReport: gaisan-records' chain reports over
+//   10000000 runs from 50 classrooms (the classrooms over every run and over the last 30 days),
+//   each a whole run of the program (start, connect, schema check, report), beside
 //   the time PostgreSQL takes to read the rows the report needs, and the program's own floor
 //   (started, connected, schema checked, nothing reported).
 // The benchmark starts a PostgreSQL 15 of its own in a temporary folder on a real disk
@@ -600,16 +601,30 @@ void rankingReport(benchmark::State& state) {
 }
 BENCHMARK(rankingReport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void classroomsReport(benchmark::State& state) {
-    // The least the classrooms read: the period's runs and their answers' figures, by classroom;
-    // the default period reaches back further than the chain's three years.
-    report(state, {"classrooms"},
-           {"SELECT classroom, level, count(*), min(seconds) FROM gaisan.runs"
-            " GROUP BY classroom, level",
-            "SELECT classroom, sum(answers), sum(right_answers), sum(wrong_boxes)"
-            " FROM gaisan.answers GROUP BY classroom"});
+/// The least the classrooms report reads: the runs of the period by classroom and level, and
+/// the answers' figures of those runs, which only the runs date.
+std::vector<std::string> classroomsRead(int periodDays) {
+    const std::string after = "(CURRENT_DATE - DATE '1899-12-30') - " + std::to_string(periodDays);
+    return {"SELECT classroom, level, count(*), min(seconds) FROM gaisan.runs WHERE day > " +
+                after + " GROUP BY classroom, level",
+            "SELECT r.classroom, sum(a.answers), sum(a.right_answers), sum(a.wrong_boxes)"
+            " FROM gaisan.answers a JOIN gaisan.runs r"
+            "   USING (classroom, date_bits, clock_bits, student, level)"
+            " WHERE r.day > " +
+                after + " GROUP BY r.classroom"};
 }
-BENCHMARK(classroomsReport)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The default period, every run of the last ten years, which holds the chain's three.
+void classroomsReport(benchmark::State& state) {
+    report(state, {"classrooms"}, classroomsRead(3650));
+}
+BENCHMARK(classroomsReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The last 30 days.
+void classroomsMonthReport(benchmark::State& state) {
+    report(state, {"classrooms", "--period", "month"}, classroomsRead(30));
+}
+BENCHMARK(classroomsMonthReport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace gaisan
