@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace gaisan {
@@ -21,5 +22,9 @@ std::string_view lastCharacters(std::string_view text, std::size_t count);
 
 /// `text` without the half-width spaces around it (full-width spaces are part of names).
 std::string_view trimSpaces(std::string_view text);
+
+/// `text` with every byte that is not part of a well-formed UTF-8 character replaced by U+FFFD,
+/// for a reader that refuses malformed text (a database); well-formed text is returned as it is.
+std::string replacingMalformedUtf8(std::string_view text);
 
 }  // namespace gaisan

@@ -10,9 +10,9 @@
 namespace gaisan {
 
 /// Sends what is new in a classroom's data folder to the chain database. Exit status 0 when all
-/// was sent, 1 when something was refused (each named on the error output), 2 when the database
-/// cannot be reached or has another schema, or a file of the classroom cannot be read; the
-/// classroom's files are only read.
+/// was sent, 1 when something was refused (each named on the error output, or the statement the
+/// database refused), 2 when the database cannot be reached or has another schema, or a file of
+/// the classroom cannot be read; the classroom's files are only read.
 int syncCommand(const CommandLine& line) {
     const std::string& folder = onlyOperand(line, "DATA_FOLDER");
     const std::optional<std::string> dsn = line.option("to");
@@ -34,7 +34,7 @@ int syncCommand(const CommandLine& line) {
         syncClassroom(database, file, sources);
     if (!report) {
         std::cerr << "gaisan-records: " << report.error().problem << '\n';
-        return report.error().databaseUnreachable ? 2 : 1;
+        return report.error().cause == ChainSyncFailure::Cause::DatabaseRefused ? 1 : 2;
     }
     std::cout << "students\t" << report->studentsSent << '\n'
               << "changes\t" << report->changesApplied << '\n'

@@ -14,12 +14,11 @@ int newestChainVersion() {
 }
 
 DatabaseExpected<int> chainVersion(DatabaseConnection& database) {
-    // Two statements: a statement naming a missing table is refused whole, before any CASE
-    // around it could pass it by.
-    const DatabaseExpected<DatabaseRows> kept =
+    // Two statements: the server looks up every table a statement names before it runs it.
+    const DatabaseExpected<DatabaseRows> there =
         database.run("SELECT to_regclass('gaisan.schema_migrations') IS NOT NULL");
-    if (!kept) return Unexpected(kept.error());
-    if (kept->text(0, 0) != "t") return 0;
+    if (!there) return Unexpected(there.error());
+    if (there->text(0, 0) != "t") return 0;
     const DatabaseExpected<DatabaseRows> rows =
         database.run("SELECT coalesce(max(version), 0) FROM gaisan.schema_migrations");
     if (!rows) return Unexpected(rows.error());

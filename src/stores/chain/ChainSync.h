@@ -58,8 +58,13 @@ struct ChainSyncReport {
 /// transaction it was in rolled back; one of the classroom's files that cannot be read is a
 /// failure too, naming it.
 struct ChainSyncFailure {
+    enum class Cause {
+        DatabaseUnreachable,  ///< the server could not be reached, or went away part way
+        DatabaseRefused,      ///< the server refused a statement (another classroom's rows...)
+        ClassroomFile,        ///< one of the classroom's files could not be read
+    };
+    Cause cause = Cause::DatabaseRefused;
     std::string problem;
-    bool databaseUnreachable = false;
 };
 Expected<ChainSyncReport, ChainSyncFailure> syncClassroom(DatabaseConnection& database,
                                                           RecordFile& file,

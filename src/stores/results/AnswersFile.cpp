@@ -126,7 +126,9 @@ Expected<void> backUpAnswers(RecordFile& file, std::uint64_t length,
 
 /// Reads the answers file open in `file` through, as readAnswersFile.
 Expected<AnswersFileRead> readOpenAnswersFile(RecordFile& file,
-                                              const std::function<void(const RunBlock&)>& onRun) {
+                                              const std::function<void(const RunBlock&)>& onRun,
+                                              std::uint64_t from = 0,
+                                              bool leaveUnfinishedEnd = false) {
     AnswersFileRead read;
     const Expected<std::uint64_t> length = file.length();
     if (!length) return Unexpected(length.error());
@@ -139,7 +141,9 @@ Expected<AnswersFileRead> readOpenAnswersFile(RecordFile& file,
     // smaller than a piece, so the rest carried over never grows.
     std::vector<std::byte> piece;
     std::size_t carried = 0;
-    for (std::uint64_t at = 0; at < read.bytes;) {
+    std::uint64_t at = std::min(from, read.bytes);
+    read.readTo = at;
+    while (at < read.bytes) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, read.bytes - at));
         piece.resize(carried + wanted);
@@ -149,9 +153,10 @@ Expected<AnswersFileRead> readOpenAnswersFile(RecordFile& file,
         at += *bytesRead;
         const bool ends = *bytesRead < wanted || at >= read.bytes;
         piece.resize(carried + *bytesRead);
-        const std::size_t used = scanner.scan(piece, ends);
+        const std::size_t used = scanner.scan(piece, ends && !leaveUnfinishedEnd);
         piece.erase(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(used));
         carried = piece.size();
+        read.readTo = at - carried;
         if (ends) break;
     }
     read.bytesLeftOut = scanner.bytesLeftOut();
@@ -245,6 +250,20 @@ Expected<AnswersFileRead> readListedAnswersFile(RecordFile& file, const std::fil
         return Unexpected(opened.error());
     }
     return readOpenAnswersFile(file, onRun);
+}
+
+Expected<AnswersFileRead> readNewAnswers(RecordFile& file, const std::filesystem::path& path,
+                                         std::uint64_t from,
+                                         const std::function<void(const RunBlock&)>& onRun) {
+    const Expected<bool> there = answersFileIsThere(path);
+    if (!there) return Unexpected(there.error());
+    if (!*there) return AnswersFileRead{};
+    ClosesOnExit closes(file);
+    if (auto opened = file.openForReading(path); !opened) {
+        if (opened.error().error.kind == FileErrorKind::NotFound) return AnswersFileRead{};
+        return Unexpected(opened.error());
+    }
+    return readOpenAnswersFile(file, onRun, from, true);
 }
 
 Expected<void> answersFolderReadable(const std::filesystem::path& resultsFile, int year) {

@@ -62,6 +62,9 @@ struct AnswersFileRead {
     std::uint64_t bytes = 0;         ///< the file's length
     std::uint64_t runs = 0;          ///< whole blocks read
     std::uint64_t bytesLeftOut = 0;  ///< bytes that are no part of a whole block
+    /// Where the next read goes on from: the end of the last whole block, or of the bytes passed
+    /// over as none.
+    std::uint64_t readTo = 0;
 };
 
 /// Reads an answers file from start to end in pieces of a bounded size, calling `onRun` for each
@@ -76,6 +79,14 @@ Expected<AnswersFileRead> readAnswersFile(RecordFile& file, const std::filesyste
 /// file, or one that went since.
 Expected<AnswersFileRead> readListedAnswersFile(RecordFile& file, const std::filesystem::path& path,
                                                 const std::function<void(const RunBlock&)>& onRun);
+
+/// Reads the blocks of an answers file from byte `from` on, as readAnswersFile does, except at
+/// the file's end: a block not yet whole there may be one another machine is writing, so it is
+/// left for the next read, which goes on from `readTo`. `from` must be where an earlier read
+/// of the same file ended (or 0).
+Expected<AnswersFileRead> readNewAnswers(RecordFile& file, const std::filesystem::path& path,
+                                         std::uint64_t from,
+                                         const std::function<void(const RunBlock&)>& onRun);
 
 /// Whether the answers of school year `year` can be read, when they are there; a failure names
 /// the folder: something other than a folder stands in its place, or this user may not open it
