@@ -518,7 +518,13 @@ public:
             "               2 + floor(random() * 12)::integer AS kind,"
             "               floor(random() * 3)::integer AS wrong"
             "        FROM gaisan.runs WHERE random() < 0.2) r"
-            "  JOIN figures f ON f.kind = r.kind AND f.wrong = r.wrong;" +
+            "  JOIN figures f ON f.kind = r.kind AND f.wrong = r.wrong;"
+            // As a sync leaves them, the runs carry their answers' figures.
+            "UPDATE gaisan.runs r SET (answers, right_answers, wrong_boxes, kind_boxes,"
+            "  kind_answers, type_answers, type_tenths) = (a.answers, a.right_answers,"
+            "  a.wrong_boxes, a.kind_boxes, a.kind_answers, a.type_answers, a.type_tenths)"
+            "  FROM gaisan.answers a WHERE (r.classroom, r.date_bits, r.clock_bits, r.student,"
+            "  r.level) = (a.classroom, a.date_bits, a.clock_bits, a.student, a.level);" +
             create;
         surely(chain.runScript(script), "the chain's rows");
         for (const char* table : {"gaisan.runs", "gaisan.answers", "gaisan.students"})
@@ -602,16 +608,14 @@ void rankingReport(benchmark::State& state) {
 BENCHMARK(rankingReport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 /// The least the classrooms report reads: the runs of the period by classroom and level, and
-/// the answers' figures of those runs, which only the runs date.
+/// the answers' figures those runs carry.
 std::vector<std::string> classroomsRead(int periodDays) {
     const std::string after = "(CURRENT_DATE - DATE '1899-12-30') - " + std::to_string(periodDays);
     return {"SELECT classroom, level, count(*), min(seconds) FROM gaisan.runs WHERE day > " +
                 after + " GROUP BY classroom, level",
-            "SELECT r.classroom, sum(a.answers), sum(a.right_answers), sum(a.wrong_boxes)"
-            " FROM gaisan.answers a JOIN gaisan.runs r"
-            "   USING (classroom, date_bits, clock_bits, student, level)"
-            " WHERE r.day > " +
-                after + " GROUP BY r.classroom"};
+            "SELECT classroom, sum(answers), sum(right_answers), sum(wrong_boxes)"
+            " FROM gaisan.runs WHERE answers IS NOT NULL AND day > " +
+                after + " GROUP BY classroom"};
 }
 
 /// The default period, every run of the last ten years, which holds the chain's three.

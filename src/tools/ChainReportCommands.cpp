@@ -1,5 +1,6 @@
 #include "tools/ChainReportCommands.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "base/IndexedTables.h"

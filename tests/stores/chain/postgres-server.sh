@@ -11,9 +11,13 @@ bin=/usr/lib/postgresql/15/bin
 action=${1:-}
 folder=${2:-}
 [[ -n $folder ]] || { echo "usage: $0 start|stop|resume FOLDER" >&2; exit 2; }
+folder=$(realpath -m "$folder")
+# The server's user may not enter the caller's working folder.
+cd /
 
 if [[ $(id -u) -eq 0 ]]; then
-    as_server=(runuser -u postgres --)
+    # setpriv is in /usr/bin, which a fresh machine's PATH holds; runuser is not.
+    as_server=(setpriv --reuid=postgres --regid=postgres --clear-groups --)
 else
     as_server=()
 fi
