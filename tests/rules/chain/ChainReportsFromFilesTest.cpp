@@ -324,6 +324,7 @@ void expectReportsOfFiles(const std::vector<const ChainClassroom*>& classrooms,
 
 /// 渋谷: ties, a time-up, a failed run, a run of over 6000 s, the teacher's try-out, a run of
 /// last school year and runs without answers; returns the record numbers the test changes later.
+/// Every child who runs is on the roster's list, as the level menu ranks only those.
 struct ShibuyaRecords {
     int fastestOfLevel1 = 0;  ///< the teacher's
     int studentTwosTie = 0;
