@@ -121,6 +121,45 @@ public:
         }
     }
 
+    /// A run a test chooses: who ran which level, on which day at 9:00 plus `minute`, how long,
+    /// and its answers (none: a run recorded without answers).
+    struct ChosenRun {
+        int student = 1;
+        int level = 1;
+        CivilDate day;
+        int minute = 0;
+        std::int32_t seconds = 60;
+        std::vector<AnswerRecord> answers;
+    };
+
+    /// Appends `run` to the results file and its answers to the student's answers file of the
+    /// run's school year, as the program writes them; returns the run's record number.
+    int addRun(const ChosenRun& run) {
+        ResultRecord record;
+        record.RecordDate = daySerial(run.day);
+        record.RecordClock = (9 * 3600.0 + run.minute * 60) / 86400.0;
+        record.StudentIndex = static_cast<std::int16_t>(run.student);
+        record.LevelIndex = static_cast<std::int16_t>(run.level);
+        record.ResultSeconds = run.seconds;
+        record.SchoolCode = "12345";
+        record.ExtraField = "     ";
+        record.PointsField = "0    ";
+        const RecordBytes bytes = encodeRecord(record);
+        std::ofstream(resultsFile(), std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!run.answers.empty()) {
+            const std::vector<std::byte> block = encodeRunAnswers(
+                {{record.RecordDate, record.RecordClock, record.StudentIndex, record.LevelIndex},
+                 run.answers});
+            const std::filesystem::path path =
+                answersFileOf(resultsFile(), answersYearOf(record.RecordDate), record.StudentIndex);
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary | std::ios::app)
+                .write(reinterpret_cast<const char*>(block.data()), block.size());
+        }
+        return static_cast<int>(std::filesystem::file_size(resultsFile()) / ResultRecord::kSize);
+    }
+
     /// gaisan-records with `arguments`, waited for.
     CommandRun records(const std::vector<std::string>& arguments) const {
         return finishRecords(startRecords(arguments, m_suite / "output"), m_suite / "output");
