@@ -41,7 +41,7 @@ struct ReportPeriod {
 };
 
 /// The grade numbers the band named `band` (one of gradeBands()) admits, or nothing for a band
-/// that admits every child, those the roster does not know included.
+/// that admits every child.
 std::optional<std::vector<int>> gradesOfBand(const std::string& band);
 
 struct ChainRankingRequest {
@@ -51,9 +51,10 @@ struct ChainRankingRequest {
     std::optional<int> top;  ///< keep the rows ranked this high or higher
 };
 
-/// Every child's best time of a level across the chain, in the level menu's order: fastest
-/// first, ties in (classroom, student) order and sharing their rank (1, 2, 2, 4). A failed run and
-/// a time-up are no time. The band leaves rows out but ranks stay those among every child.
+/// The best time of a level of every child of the chain whose classroom's name list shows them,
+/// in the level menu's order: fastest first, ties in (classroom, student) order and sharing their
+/// rank (1, 2, 2, 4). A failed run and a time-up are no time. The band leaves rows out but ranks
+/// stay those among every child.
 /// Columns: rank, classroom, student, name, grade, seconds, date (the earliest run with the time).
 DatabaseExpected<ReportTable> chainRanking(DatabaseConnection& database,
                                            const ChainRankingRequest& request);

@@ -49,16 +49,17 @@ DatabaseExpected<std::vector<ChainBestTime>> readLevelBestTimes(
     const std::optional<std::vector<int>>& bandGrades) {
     // DISTINCT ON walks runs_by_level (level, classroom, student, seconds, day) in its own
     // order, so each child's first entry is their best time and its earliest day, read without
-    // sorting; the roster is joined to the few rows left.
+    // sorting; the roster is joined to the few rows left, and only the children its name list
+    // shows are ranked, as on the level menu.
     static constexpr const char* kSql = R"(
-        SELECT b.classroom, b.student, b.seconds, b.day, s.student IS NOT NULL,
-               coalesce(s.name, ''), s.grade, coalesce(s.grade_label, ''),
-               $4::integer[] IS NULL OR coalesce(s.grade = ANY ($4::integer[]), false)
+        SELECT b.classroom, b.student, b.seconds, b.day, s.name, s.grade_label,
+               $4::integer[] IS NULL OR s.grade = ANY ($4::integer[])
         FROM (SELECT DISTINCT ON (classroom, student) classroom, student, seconds, day
               FROM gaisan.runs
               WHERE level = $1 AND seconds < $2 AND day > $3
               ORDER BY classroom, student, seconds, day) AS b
-        LEFT JOIN gaisan.students AS s USING (classroom, student))";
+        JOIN gaisan.students AS s USING (classroom, student)
+        WHERE s.listed)";
     DatabaseExpected<DatabaseRows> rows = database.run(
         kSql, {std::to_string(level), std::to_string(timesBelow), std::to_string(afterDay),
                bandGrades ? DatabaseValue(arrayText(*bandGrades)) : std::nullopt});
@@ -71,11 +72,9 @@ DatabaseExpected<std::vector<ChainBestTime>> readLevelBestTimes(
         best.student = static_cast<int>(rows->number(r, 1));
         best.seconds = static_cast<std::int32_t>(rows->number(r, 2));
         best.day = static_cast<int>(rows->number(r, 3));
-        best.known = rows->text(r, 4) == "t";
-        best.name = rows->text(r, 5);
-        if (!rows->isNull(r, 6)) best.grade = static_cast<int>(rows->number(r, 6));
-        best.gradeLabel = rows->text(r, 7);
-        best.inBand = rows->text(r, 8) == "t";
+        best.name = rows->text(r, 4);
+        best.gradeLabel = rows->text(r, 5);
+        best.inBand = rows->text(r, 6) == "t";
         bests.push_back(std::move(best));
     }
     return bests;
@@ -88,7 +87,8 @@ DatabaseExpected<std::vector<ChainLevelFigures>> readClassroomLevels(DatabaseCon
     // One pass over runs_by_level in its own order (level, classroom, student) sums each child's
     // runs and best time of each level without sorting or hashing the runs, and each classroom's
     // level from those rows; the children of a classroom are the union of its levels' children.
-    // (A short period is found through runs_by_day instead.)
+    // (A short period is found through runs_by_day instead.) The teacher's runs try the drill
+    // out: they are no child's.
     static constexpr const char* kSql = R"(
         SELECT classroom, level, sum(counted),
                percentile_cont(0.5) WITHIN GROUP (ORDER BY best), array_agg(student)
@@ -98,6 +98,8 @@ DatabaseExpected<std::vector<ChainLevelFigures>> readClassroomLevels(DatabaseCon
               FROM gaisan.runs
               WHERE day > $1
               GROUP BY level, classroom, student) AS child
+        WHERE NOT EXISTS (SELECT FROM gaisan.students AS s WHERE s.classroom = child.classroom
+                          AND s.student = child.student AND s.teacher)
         GROUP BY level, classroom)";
     DatabaseExpected<DatabaseRows> rows = database.run(
         kSql, {std::to_string(afterDay), std::to_string(countedBelow), std::to_string(timesBelow)});

@@ -16,22 +16,21 @@ namespace gaisan {
 // day it leaves out, `afterDay`: a run counts when its day is after it, and a run without a day
 // never does.
 
-/// A child's best time of a level, with the roster's name and grade when the child is known.
+/// A child's best time of a level, with the roster's name and grade.
 struct ChainBestTime {
     std::string classroom;
     int student = 0;
     std::int32_t seconds = 0;
-    int day = 0;               ///< the earliest run with that time
-    bool known = false;        ///< the classroom's roster has the child
-    std::string name;          ///< as the roster holds it
-    std::optional<int> grade;  ///< the grade number, for a known child
-    std::string gradeLabel;    ///< "小３", empty for a grade without one
-    bool inBand = false;       ///< its grade is one of the grades asked for
+    int day = 0;             ///< the earliest run with that time
+    std::string name;        ///< as the roster holds it
+    std::string gradeLabel;  ///< "小３", empty for a grade without one
+    bool inBand = false;     ///< its grade is one of the grades asked for
 };
 
-/// Every child's best time of `level` across the chain: their fastest run below `timesBelow`
-/// after `afterDay`. `bandGrades` marks the children whose grade is one of them; nothing marks
-/// every child, known or not. In no particular order.
+/// The best time of `level` of every child of the chain whose classroom's name list shows them,
+/// as a level menu ranks them: their fastest run below `timesBelow` after `afterDay`.
+/// `bandGrades` marks the children whose grade is one of them; nothing marks every child. In no
+/// particular order.
 DatabaseExpected<std::vector<ChainBestTime>> readLevelBestTimes(
     DatabaseConnection& database, int level, std::int32_t timesBelow, int afterDay,
     const std::optional<std::vector<int>>& bandGrades);

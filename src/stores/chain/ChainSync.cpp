@@ -246,9 +246,13 @@ private:
              std::to_string(m_position.historyEntries), hashText(m_position.historyHash)}));
     }
 
-    /// The roster's names and grades; a child who left stays, with the name last sent.
+    /// The roster's names and grades, whether the name list shows each, and which is the
+    /// teacher; a child who left stays, with the name last sent.
     SyncStep sendRoster() {
         const RosterTables& roster = m_sources.roster;
+        std::vector<bool> listed(kStudentSlots, false);
+        for (int position = 1; position <= roster.RosterListCount; ++position)
+            listed.at(static_cast<std::size_t>(roster.RosterList.at(position))) = true;
         std::string data;
         for (int s = 1; s <= kHighestStudent; ++s) {
             const std::string& name = roster.RosterNames.at(s);
@@ -260,7 +264,8 @@ private:
             data += '\t' + std::to_string(roster.RosterYear.at(s)) + '\t' + std::to_string(grade) +
                     '\t';
             appendCopyText(data, databaseText(gradeLabelOf(grade).value_or("")));
-            data += '\n';
+            data += listed.at(static_cast<std::size_t>(s)) ? "\tt" : "\tf";
+            data += isTeacherName(name) ? "\tt\n" : "\tf\n";
         }
         return transaction([&]() -> SyncStep {
             if (SyncStep made = checked(m_database.runScript(
@@ -274,9 +279,11 @@ private:
                 "INSERT INTO gaisan.students SELECT * FROM students_in "
                 "ON CONFLICT (classroom, student) DO UPDATE SET name = EXCLUDED.name, "
                 "roster_year = EXCLUDED.roster_year, grade = EXCLUDED.grade, "
-                "grade_label = EXCLUDED.grade_label WHERE (students.name, students.roster_year, "
-                "students.grade, students.grade_label) IS DISTINCT FROM (EXCLUDED.name, "
-                "EXCLUDED.roster_year, EXCLUDED.grade, EXCLUDED.grade_label)");
+                "grade_label = EXCLUDED.grade_label, listed = EXCLUDED.listed, "
+                "teacher = EXCLUDED.teacher WHERE (students.name, students.roster_year, "
+                "students.grade, students.grade_label, students.listed, students.teacher) IS "
+                "DISTINCT FROM (EXCLUDED.name, EXCLUDED.roster_year, EXCLUDED.grade, "
+                "EXCLUDED.grade_label, EXCLUDED.listed, EXCLUDED.teacher)");
             if (!sent) return Unexpected(databaseFailure(sent.error()));
             m_report.studentsSent = static_cast<std::uint64_t>(sent->affected());
             return {};

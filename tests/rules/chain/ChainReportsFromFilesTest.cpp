@@ -251,7 +251,10 @@ FileFigures fileFigures(const ChainClassroom& classroom, const ReportPeriod& per
     RecordBytes bytes{};
     while (in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
         const ResultRecord record = decodeRecord(bytes);
-        if (static_cast<int>(record.RecordDate) <= period.dayBefore()) continue;
+        // The teacher's runs try the drill out: they are no child's.
+        if (static_cast<int>(record.RecordDate) <= period.dayBefore() ||
+            record.StudentIndex == kTeacher)
+            continue;
         children.insert(record.StudentIndex);
         if (record.ResultSeconds < kLongestCountedRun) ++figures.runs;
         if (record.ResultSeconds >= kFailedRunTime) continue;
@@ -324,7 +327,6 @@ void expectReportsOfFiles(const std::vector<const ChainClassroom*>& classrooms,
 
 /// 渋谷: ties, a time-up, a failed run, a run of over 6000 s, the teacher's try-out, a run of
 /// last school year and runs without answers; returns the record numbers the test changes later.
-/// Every child who runs is on the roster's list, as the level menu ranks only those.
 struct ShibuyaRecords {
     int fastestOfLevel1 = 0;  ///< the teacher's
     int studentTwosTie = 0;
@@ -347,6 +349,10 @@ ShibuyaRecords fillShibuya(ChainClassroom& shibuya) {
     shibuya.addRun({7, 1, {2025, 12, 1}, 0, 41, kMixA});
     shibuya.addRun({4, 3, {2026, 12, 7}, 0, 70, {}});
     shibuya.addRun({4, 3, {2026, 12, 8}, 0, 64, kMixC});
+    // The fastest of all, but the name list shows none of them (31 and 32 are left off it, 40 is
+    // not on the roster): the level menu ranks none, and nor does the chain.
+    for (const int unlisted : {31, 32, 40})
+        shibuya.addRun({unlisted, 1, {2026, 12, 9}, 50, 20, {}});
     return records;
 }
 

@@ -53,9 +53,10 @@ public:
             "= (a.classroom, a.date_bits, a.clock_bits, a.student, a.level)");
     }
     void student(const std::string& classroom, int student, const std::string& name, int grade,
-                 const std::string& label) {
+                 const std::string& label, bool listed = true) {
         sql("INSERT INTO gaisan.students VALUES ('" + classroom + "', " + std::to_string(student) +
-            ", '" + name + "', 2010, " + std::to_string(grade) + ", '" + label + "')");
+            ", '" + name + "', 2010, " + std::to_string(grade) + ", '" + label + "', " +
+            (listed ? "true" : "false") + ", false)");
     }
 
 private:
@@ -124,10 +125,13 @@ TEST(ChainRanking, AClassroomAloneIsRankedAsItsLevelMenuRanksIt) {
     }
 }
 
-TEST(ChainRanking, RanksEveryChildOfTheChainAndNamesTheirBestRun) {
+TEST(ChainRanking, RanksTheListedChildrenOfTheChainAndNamesTheirBestRun) {
     Chain chain;
     chain.student("渋谷", 1, "  山田　花子  ", 3, "小３");
     chain.student("新宿", 2, "佐藤\t太郎", 4, "小４");
+    chain.student("新宿", 3, "鈴木　一郎", 5, "小５");
+    chain.student("渋谷", 4, "高橋　結衣", 6, "小６");
+    chain.student("渋谷", 5, "田中　蓮", 6, "小６", false);  // left off the name list
     chain.run("渋谷", 1, kLevel, 50, {2026, 12, 3});
     chain.run("渋谷", 1, kLevel, 50, {2026, 12, 1});      // the same best, earlier
     chain.run("渋谷", 1, kLevel + 1, 10, {2026, 12, 1});  // another level
@@ -135,20 +139,21 @@ TEST(ChainRanking, RanksEveryChildOfTheChainAndNamesTheirBestRun) {
     chain.run("新宿", 1, kLevel, 40, {2026, 11, 1});  // a child the roster does not know
     chain.run("新宿", 3, kLevel, 70, {2026, 12, 9});
     chain.run("渋谷", 4, kLevel, 30, {2026, 1, 5});  // outside the last 30 days
+    chain.run("渋谷", 5, kLevel, 10, {2026, 12, 9});
 
+    // As on a level menu, only the children the name lists show are ranked.
     const ReportTable all = ranking(chain);
     EXPECT_EQ(all.header, (std::vector<std::string>{"rank", "classroom", "student", "name", "grade",
                                                     "seconds", "date"}));
-    EXPECT_EQ(placesOf(all), (std::vector<std::string>{"1 渋谷 4", "2 新宿 1", "3 新宿 2",
-                                                       "3 渋谷 1", "5 新宿 3"}));
-    EXPECT_EQ(all.rows[3], (std::vector<std::string>{"3", "渋谷", "1", "山田　花子", "小３", "50",
+    EXPECT_EQ(placesOf(all),
+              (std::vector<std::string>{"1 渋谷 4", "2 新宿 2", "2 渋谷 1", "4 新宿 3"}));
+    EXPECT_EQ(all.rows[2], (std::vector<std::string>{"2", "渋谷", "1", "山田　花子", "小３", "50",
                                                      "2026-12-01"}));
-    EXPECT_EQ(all.rows[1][3], "") << "unknown children have no name";
 
     EXPECT_EQ(placesOf(ranking(chain, "全学年", 3)),
-              (std::vector<std::string>{"1 渋谷 4", "2 新宿 1", "3 新宿 2", "3 渋谷 1"}));
-    EXPECT_EQ(placesOf(ranking(chain, "小３")), (std::vector<std::string>{"3 渋谷 1"}));
-    EXPECT_EQ(placesOf(ranking(chain, "小４", 2)), (std::vector<std::string>{}));
+              (std::vector<std::string>{"1 渋谷 4", "2 新宿 2", "2 渋谷 1"}));
+    EXPECT_EQ(placesOf(ranking(chain, "小３")), (std::vector<std::string>{"2 渋谷 1"}));
+    EXPECT_EQ(placesOf(ranking(chain, "小４", 1)), (std::vector<std::string>{}));
     EXPECT_EQ(placesOf(ranking(chain, "全学年", {}, Period::Month)),
               (std::vector<std::string>{"1 新宿 2", "1 渋谷 1", "3 新宿 3"}));
     // This week began on Monday 7 December.
@@ -157,7 +162,7 @@ TEST(ChainRanking, RanksEveryChildOfTheChainAndNamesTheirBestRun) {
 
     std::ostringstream tabs;
     writeReport(all, ReportFormat::Tabs, tabs);
-    EXPECT_NE(tabs.str().find("\n3\t新宿\t2\t佐藤 太郎\t小４\t50\t2026-12-09\n"), std::string::npos)
+    EXPECT_NE(tabs.str().find("\n2\t新宿\t2\t佐藤 太郎\t小４\t50\t2026-12-09\n"), std::string::npos)
         << tabs.str();
     std::ostringstream csv;
     writeReport({{"a", "b"}, {{"=1+1", "x,\"y\""}}}, ReportFormat::Spreadsheet, csv);

@@ -24,6 +24,8 @@ CREATE TABLE gaisan.students (
     roster_year integer NOT NULL,
     grade integer NOT NULL,          -- the grade number in the school year of that sync
     grade_label text NOT NULL,       -- its label ("小３"), empty for a grade without one
+    listed boolean NOT NULL DEFAULT true,    -- on the name list, which the rankings rank
+    teacher boolean NOT NULL DEFAULT false,  -- the teacher, whose runs try the drill out
     PRIMARY KEY (classroom, student)
 );
 
