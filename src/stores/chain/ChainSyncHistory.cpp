@@ -17,6 +17,12 @@ std::vector<DatabaseValue> runKey(const std::string& classroom, const RecordByte
             std::to_string(record.StudentIndex), std::to_string(record.LevelIndex)};
 }
 
+/// What tells the entry the position ends at: its hash, or 0 for a damaged one, so that a
+/// history whose newest entry is damaged is not taken for one written anew at every sync.
+std::uint64_t hashOfEntry(const std::optional<HistoryEntry>& entry) {
+    return entry ? fnv1a64(encodeHistoryEntry(*entry)) : 0;
+}
+
 }  // namespace
 
 SyncStep ClassroomSync::applyHistory() {
@@ -29,7 +35,7 @@ SyncStep ClassroomSync::applyHistory() {
     const auto onEntry = [&](std::uint64_t number, const std::optional<HistoryEntry>& entry) {
         if (failed) return;
         if (number == m_position.historyEntries) {
-            rewritten = !entry || fnv1a64(encodeHistoryEntry(*entry)) != m_position.historyHash;
+            rewritten = hashOfEntry(entry) != m_position.historyHash;
             return;
         }
         if (rewritten) return;
@@ -73,10 +79,13 @@ SyncStep ClassroomSync::sendEntries(const std::vector<HistoryEntry>& entries) {
     return transaction([&]() -> SyncStep {
         for (const HistoryEntry& entry : entries) {
             ++moved.historyEntries;
-            if (entry.recordNumber == 0) continue;  // damaged: nothing to apply
+            if (entry.recordNumber == 0) {  // damaged: nothing to apply
+                moved.historyHash = hashOfEntry(std::nullopt);
+                continue;
+            }
             if (SyncStep applied = applyEntry(moved.historyEntries, entry); !applied)
                 return applied;
-            moved.historyHash = fnv1a64(encodeHistoryEntry(entry));
+            moved.historyHash = hashOfEntry(entry);
             ++m_report.changesApplied;
         }
         const SyncPosition before = std::exchange(m_position, moved);

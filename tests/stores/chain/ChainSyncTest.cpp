@@ -4,6 +4,7 @@
 #include <random>
 #include <thread>
 
+#include "stores/results/ChangeHistory.h"
 #include "support/ChainClassroom.h"
 #include "support/ChainDatabase.h"
 #include "support/RealDisk.h"
@@ -142,6 +143,30 @@ TEST(ChainSync, RecordsTheChainCannotHoldAreRefusedByNumberAndTheRestSent) {
     EXPECT_NE(run.out.find("runs\t3\n"), std::string::npos) << run.out;
     // Refused once: the position moved past them.
     EXPECT_EQ(shibuya.sync(chain.dsn()).status, 0);
+}
+
+TEST(ChainSync, ADamagedHistoryEntryIsNamedOnceAndTheEntriesAroundItApplied) {
+    ChainDatabase chain;
+    ChainClassroom shibuya("渋谷");
+    shibuya.addRuns(10);
+    const std::string file = shibuya.resultsFile().string();
+    ASSERT_EQ(shibuya.records({"delete", file, "2"}).status, 0);
+    {
+        // 256 bytes that are no entry, as a crash on a share leaves them.
+        std::ofstream history(historyFileOf(shibuya.resultsFile()),
+                              std::ios::binary | std::ios::app);
+        history << std::string(HistoryEntry::kSize, '\xFF');
+    }
+    const CommandRun first = shibuya.sync(chain.dsn());
+    EXPECT_EQ(first.status, 1);
+    EXPECT_NE(first.err.find("entry 2 is damaged"), std::string::npos) << first.err;
+    EXPECT_EQ(chainRuns(chain, "渋谷"), shibuya.fileRuns());
+
+    // The damaged entry is the newest: the next sync knows it for the one it stopped at.
+    const CommandRun second = shibuya.sync(chain.dsn());
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out.find("compared"), std::string::npos) << second.out;
+    expectSent(second, "changes\t0");
 }
 
 /// Kill moments spread over a clean sync's length: the first a third of the way, when a sync
