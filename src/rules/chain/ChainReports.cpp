@@ -10,7 +10,6 @@
 #include "base/DateTexts.h"
 #include "platform/Utf8.h"
 #include "rules/analysis/MistakeAnalysis.h"
-#include "rules/analysis/MistakeScreenTexts.h"
 #include "rules/counts/Counts.h"
 #include "rules/exports/MistakeCommandLines.h"
 #include "rules/exports/ResultsExport.h"
@@ -42,10 +41,10 @@ std::string medianText(double seconds) {
 }
 
 /// The summary the teacher's screen would have made of the runs whose figures these are.
-MistakeSummary summaryOf(const ChainChildAnswers& child) {
-    const AnswerFigures& figures = child.figures;
+MistakeSummary summaryOf(const ChainClassroomAnswers& classroom) {
+    const AnswerFigures& figures = classroom.figures;
     MistakeSummary summary;
-    summary.runs = static_cast<std::uint64_t>(child.runs);
+    summary.runs = static_cast<std::uint64_t>(classroom.runs);
     MistakeCounts& counts = summary.counts;
     counts.answers = static_cast<std::uint64_t>(figures.answers);
     counts.right = static_cast<std::uint64_t>(figures.rightAnswers);
@@ -61,19 +60,17 @@ MistakeSummary summaryOf(const ChainChildAnswers& child) {
     return summary;
 }
 
-/// Each classroom's mistake summary, by name, over the children the teacher's screen analyses:
-/// the teacher's own runs are left out as they are there.
+/// Each classroom's mistake summary, by name, as the teacher's screen would make it: the
+/// teacher's own runs are left out, as they are there.
 DatabaseExpected<std::map<std::string, MistakeSummary>> classroomMistakes(
     DatabaseConnection& database, const ReportPeriod& period,
     const std::optional<std::string>& classroom) {
-    DatabaseExpected<std::vector<ChainChildAnswers>> children =
-        readChildAnswers(database, period.dayBefore(), classroom, kMistakeKindCount);
-    if (!children) return Unexpected(children.error());
+    DatabaseExpected<std::vector<ChainClassroomAnswers>> read =
+        readClassroomAnswers(database, period.dayBefore(), classroom, kMistakeKindCount);
+    if (!read) return Unexpected(read.error());
     std::map<std::string, MistakeSummary> classrooms;
-    for (const ChainChildAnswers& child : *children) {
-        if (child.known && !isAnalysedStudent(child.name)) continue;
-        classrooms[child.classroom].add(summaryOf(child));
-    }
+    for (const ChainClassroomAnswers& answers : *read)
+        classrooms[answers.classroom] = summaryOf(answers);
     return classrooms;
 }
 

@@ -88,7 +88,8 @@ DatabaseExpected<std::vector<ChainLevelFigures>> readClassroomLevels(DatabaseCon
     // runs and best time of each level without sorting or hashing the runs, and each classroom's
     // level from those rows; the children of a classroom are the union of its levels' children.
     // (A short period is found through runs_by_day instead.) The teacher's runs try the drill
-    // out: they are no child's.
+    // out: they are no child's, and the few teachers are left out by a hashed list, which keeps
+    // the index's order where a join would have the rows sorted again.
     static constexpr const char* kSql = R"(
         SELECT classroom, level, sum(counted),
                percentile_cont(0.5) WITHIN GROUP (ORDER BY best), array_agg(student)
@@ -96,10 +97,10 @@ DatabaseExpected<std::vector<ChainLevelFigures>> readClassroomLevels(DatabaseCon
                      count(*) FILTER (WHERE seconds < $2) AS counted,
                      min(seconds) FILTER (WHERE seconds < $3) AS best
               FROM gaisan.runs
-              WHERE day > $1
+              WHERE day > $1 AND (classroom, student) NOT IN (SELECT classroom, student
+                                                                FROM gaisan.students
+                                                                WHERE teacher)
               GROUP BY level, classroom, student) AS child
-        WHERE NOT EXISTS (SELECT FROM gaisan.students AS s WHERE s.classroom = child.classroom
-                          AND s.student = child.student AND s.teacher)
         GROUP BY level, classroom)";
     DatabaseExpected<DatabaseRows> rows = database.run(
         kSql, {std::to_string(afterDay), std::to_string(countedBelow), std::to_string(timesBelow)});
@@ -120,52 +121,47 @@ DatabaseExpected<std::vector<ChainLevelFigures>> readClassroomLevels(DatabaseCon
     return figures;
 }
 
-DatabaseExpected<std::vector<ChainChildAnswers>> readChildAnswers(
+DatabaseExpected<std::vector<ChainClassroomAnswers>> readClassroomAnswers(
     DatabaseConnection& database, int afterDay, const std::optional<std::string>& classroom,
     std::size_t kinds) {
-    // Each array element is summed in a column of its own: one pass of plain sums.
+    // One pass of plain sums, each array element in a column of its own, into a row a
+    // classroom; the few teachers are left out by a hashed list, as in readClassroomLevels.
     constexpr std::size_t kTypes = 3;
     std::string sums;
     for (const char* column : {"kind_boxes", "kind_answers"}) {
         for (std::size_t k = 1; k <= kinds; ++k)
-            sums += ", sum(coalesce(r." + std::string(column) + "[" + std::to_string(k) + "], 0))";
+            sums += ", sum(" + std::string(column) + "[" + std::to_string(k) + "])";
     }
     for (const char* column : {"type_answers", "type_tenths"}) {
         for (std::size_t t = 1; t <= kTypes; ++t)
-            sums += ", sum(coalesce(r." + std::string(column) + "[" + std::to_string(t) + "], 0))";
+            sums += ", sum(" + std::string(column) + "[" + std::to_string(t) + "])";
     }
     const std::string sql =
-        "SELECT r.classroom, r.student, s.student IS NOT NULL, coalesce(s.name, ''), count(*), "
-        "sum(r.answers), sum(r.right_answers), sum(r.wrong_boxes)" +
-        sums +
-        " FROM gaisan.runs AS r"
-        " LEFT JOIN gaisan.students AS s USING (classroom, student)"
-        " WHERE r.answers IS NOT NULL AND r.day > $1 AND ($2::text IS NULL OR r.classroom = $2)"
-        " GROUP BY r.classroom, r.student, s.student, s.name";
+        "SELECT classroom, count(*), sum(answers), sum(right_answers), sum(wrong_boxes)" + sums +
+        " FROM gaisan.runs WHERE answers IS NOT NULL AND day > $1"
+        " AND ($2::text IS NULL OR classroom = $2) AND (classroom, student) NOT IN"
+        " (SELECT classroom, student FROM gaisan.students WHERE teacher) GROUP BY classroom";
     DatabaseExpected<DatabaseRows> rows = database.run(sql, {std::to_string(afterDay), classroom});
     if (!rows) return Unexpected(rows.error());
-    std::vector<ChainChildAnswers> children;
+    std::vector<ChainClassroomAnswers> classrooms;
     for (int r = 0; r < rows->rows(); ++r) {
-        ChainChildAnswers child;
-        child.classroom = rows->text(r, 0);
-        child.student = static_cast<int>(rows->number(r, 1));
-        child.known = rows->text(r, 2) == "t";
-        child.name = rows->text(r, 3);
-        child.runs = rows->number(r, 4);
-        AnswerFigures& figures = child.figures;
-        figures.answers = rows->number(r, 5);
-        figures.rightAnswers = rows->number(r, 6);
-        figures.wrongBoxes = rows->number(r, 7);
-        int column = 8;
-        for (std::vector<std::int64_t>* sums : {&figures.kindBoxes, &figures.kindAnswers,
-                                                &figures.typeAnswers, &figures.typeTenths}) {
+        ChainClassroomAnswers answers;
+        answers.classroom = rows->text(r, 0);
+        answers.runs = rows->number(r, 1);
+        AnswerFigures& figures = answers.figures;
+        figures.answers = rows->number(r, 2);
+        figures.rightAnswers = rows->number(r, 3);
+        figures.wrongBoxes = rows->number(r, 4);
+        int column = 5;
+        for (std::vector<std::int64_t>* summed : {&figures.kindBoxes, &figures.kindAnswers,
+                                                  &figures.typeAnswers, &figures.typeTenths}) {
             const std::size_t count =
-                sums == &figures.typeAnswers || sums == &figures.typeTenths ? kTypes : kinds;
-            for (std::size_t i = 0; i < count; ++i) sums->push_back(rows->number(r, column++));
+                summed == &figures.typeAnswers || summed == &figures.typeTenths ? kTypes : kinds;
+            for (std::size_t i = 0; i < count; ++i) summed->push_back(rows->number(r, column++));
         }
-        children.push_back(std::move(child));
+        classrooms.push_back(std::move(answers));
     }
-    return children;
+    return classrooms;
 }
 
 }  // namespace gaisan

@@ -52,20 +52,17 @@ DatabaseExpected<std::vector<ChainLevelFigures>> readClassroomLevels(DatabaseCon
                                                                      std::int32_t countedBelow,
                                                                      std::int32_t timesBelow);
 
-/// The summed answer figures of a child's runs after `afterDay`: only runs in gaisan.runs count,
-/// as the answers of a deleted run no longer do.
-struct ChainChildAnswers {
+/// The summed answer figures of a classroom's runs after `afterDay`: only runs in gaisan.runs
+/// count, as the answers of a deleted run no longer do, and the teacher's try-out runs do not.
+struct ChainClassroomAnswers {
     std::string classroom;
-    int student = 0;
-    bool known = false;  ///< the classroom's roster has the child
-    std::string name;
     std::int64_t runs = 0;  ///< runs with answers
     AnswerFigures figures;
 };
 
-/// The answer figures of every child with answers after `afterDay`, of `classroom` alone when
-/// given; in no particular order. `kinds` is how many kinds of mistake the figures count.
-DatabaseExpected<std::vector<ChainChildAnswers>> readChildAnswers(
+/// The answer figures of every classroom with answers after `afterDay`, of `classroom` alone
+/// when given; in no particular order. `kinds` is how many kinds of mistake the figures count.
+DatabaseExpected<std::vector<ChainClassroomAnswers>> readClassroomAnswers(
     DatabaseConnection& database, int afterDay, const std::optional<std::string>& classroom,
     std::size_t kinds);
 

@@ -8,6 +8,7 @@
 #include "base/AppState.h"
 #include "rules/analysis/MistakeKinds.h"
 #include "rules/menu/Ranking.h"
+#include "stores/roster/Roster.h"
 #include "support/ChainDatabase.h"
 
 namespace gaisan {
@@ -56,7 +57,7 @@ public:
                  const std::string& label, bool listed = true) {
         sql("INSERT INTO gaisan.students VALUES ('" + classroom + "', " + std::to_string(student) +
             ", '" + name + "', 2010, " + std::to_string(grade) + ", '" + label + "', " +
-            (listed ? "true" : "false") + ", false)");
+            (listed ? "true" : "false") + ", " + (isTeacherName(name) ? "true" : "false") + ")");
     }
 
 private:
@@ -190,10 +191,11 @@ TEST(ChainClassrooms, CountsChildrenRunsMediansAndMistakesOfEachClassroom) {
               (std::vector<std::string>{"classroom", "children", "runs", "level 1", "level 2",
                                         "level 5", "wrong share", "commonest mistake"}));
     ASSERT_EQ(table.rows.size(), 2u);
-    // 渋谷: children 1, 2, 3, 4 and 9; best times of level 2 30, 51, 6000: median 51.
+    // 渋谷: children 1, 2, 3 and 4, the teacher's try-outs left out of every column; best times
+    // of level 2 30, 51, 6000: median 51.
     EXPECT_EQ(table.rows[0], (std::vector<std::string>{"新宿", "1", "1", "", "", "70", "-", ""}));
     EXPECT_EQ(table.rows[1],
-              (std::vector<std::string>{"渋谷", "5", "6", "100", "51", "", "25.0%",
+              (std::vector<std::string>{"渋谷", "4", "5", "100", "51", "", "25.0%",
                                         mistakeName(BoxMistake{MistakeKind::NotRounded})}));
 }
 
