@@ -1,6 +1,8 @@
 // A classroom's sync to the chain database. It runs in four parts, each sent in transactions that
 // carry the classroom's position with them: the roster, the change history's new entries, the
-// results file's records, the answers files' new blocks.
+// answers files' new blocks, the results file's records. The answers go first so that a run
+// takes its answers' figures as it goes in; a run sent before its answers (which were written
+// after the sync read them) gets them when they come.
 //
 // The records: the chain keeps how many leading records of the file it holds and the FNV-1a hash
 // of their bytes. While the file only grows, those records hash the same, and the records after
@@ -31,7 +33,7 @@ ChainSyncFailure fileFailure(const Failure& failure) {
 Expected<ChainSyncReport, ChainSyncFailure> ClassroomSync::sync() {
     for (const auto& part :
          {&ClassroomSync::enter, &ClassroomSync::sendRoster, &ClassroomSync::applyHistory,
-          &ClassroomSync::sendRecords, &ClassroomSync::sendAnswers}) {
+          &ClassroomSync::sendAnswers, &ClassroomSync::sendRecords}) {
         if (SyncStep done = (this->*part)(); !done) return Unexpected(std::move(done).error());
     }
     if (m_unnamedRefusals > 0) {

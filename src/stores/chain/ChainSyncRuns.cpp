@@ -26,6 +26,23 @@ void appendRunLine(std::string& data, std::uint64_t number, const ResultRecord& 
     data += '\n';
 }
 
+/// The statement that adds the staged runs to the chain, the first of records that repeat a run,
+/// each with its answers' figures when the chain has its answers: they are sent before the runs,
+/// so that a run takes them as it goes in instead of being written a second time for them.
+/// `onConflict` says what a run the chain holds already gets.
+std::string insertStagedRuns(std::string_view onConflict) {
+    return "INSERT INTO gaisan.runs (" + std::string(kRunColumns) + ", " +
+           std::string(kFigureColumns) +
+           ") SELECT DISTINCT ON (i.date_bits, i.clock_bits, i.student, i.level) $1, "
+           "i.date_bits, i.clock_bits, i.student, i.level, i.run_date, i.run_clock, i.day, "
+           "i.seconds, i.school, a.answers, a.right_answers, a.wrong_boxes, a.kind_boxes, "
+           "a.kind_answers, a.type_answers, a.type_tenths FROM runs_in i LEFT JOIN "
+           "gaisan.answers a ON a.classroom = $1 AND a.date_bits = i.date_bits AND "
+           "a.clock_bits = i.clock_bits AND a.student = i.student AND a.level = i.level "
+           "ORDER BY i.date_bits, i.clock_bits, i.student, i.level, i.record ON CONFLICT " +
+           std::string(onConflict);
+}
+
 constexpr std::string_view kRunsStaging =
     "CREATE TEMP TABLE runs_in (record bigint, date_bits bigint, clock_bits bigint, "
     "student smallint, level smallint, run_date double precision, run_clock double precision, "
@@ -100,23 +117,8 @@ SyncStep ClassroomSync::sendNewRuns(const std::string& data, std::uint64_t recor
     return transaction([&]() -> SyncStep {
         if (SyncStep staged = stageRuns(data); !staged) return staged;
         if (SyncStep refused = refuseDuplicates(true); !refused) return refused;
-        const auto sent =
-            withClassroom("INSERT INTO gaisan.runs (" + std::string(kRunColumns) +
-                          ") SELECT DISTINCT ON (date_bits, clock_bits, student, level) "
-                          "$1, date_bits, clock_bits, student, level, run_date, "
-                          "run_clock, day, seconds, school FROM runs_in ORDER BY "
-                          "date_bits, clock_bits, student, level, record "
-                          "ON CONFLICT DO NOTHING");
+        const auto sent = withClassroom(insertStagedRuns("DO NOTHING"));
         if (!sent) return Unexpected(databaseFailure(sent.error()));
-        // Answers sent before their run: a sync killed between the two, or a put-back.
-        if (SyncStep figures = checked(withClassroom(
-                std::string(kFiguresFromAnswers) +
-                "FROM runs_in i JOIN gaisan.answers a ON a.classroom = $1 AND a.date_bits = "
-                "i.date_bits AND a.clock_bits = i.clock_bits AND a.student = i.student AND "
-                "a.level = i.level WHERE" +
-                std::string(kSameRunAsAnswers)));
-            !figures)
-            return figures;
         const SyncPosition before = m_position;
         m_position.records = records;
         m_position.recordsHash = hash;
@@ -204,22 +206,11 @@ SyncStep ClassroomSync::compareWholeFile() {
             "runs_in i WHERE i.date_bits = r.date_bits AND i.clock_bits = r.clock_bits AND "
             "i.student = r.student AND i.level = r.level)");
         if (!removed) return Unexpected(databaseFailure(removed.error()));
-        const auto sent = withClassroom(
-            "INSERT INTO gaisan.runs (" + std::string(kRunColumns) +
-            ") SELECT DISTINCT ON (date_bits, clock_bits, student, level) $1, date_bits, "
-            "clock_bits, student, level, run_date, run_clock, day, seconds, school FROM "
-            "runs_in "
-            "ORDER BY date_bits, clock_bits, student, level, record "
-            "ON CONFLICT (classroom, date_bits, clock_bits, student, level) DO UPDATE SET "
-            "seconds = EXCLUDED.seconds, school = EXCLUDED.school WHERE (runs.seconds, "
-            "runs.school) IS DISTINCT FROM (EXCLUDED.seconds, EXCLUDED.school)");
+        const auto sent = withClassroom(insertStagedRuns(
+            "(classroom, date_bits, clock_bits, student, level) DO UPDATE SET seconds = "
+            "EXCLUDED.seconds, school = EXCLUDED.school WHERE (runs.seconds, runs.school) IS "
+            "DISTINCT FROM (EXCLUDED.seconds, EXCLUDED.school)"));
         if (!sent) return Unexpected(databaseFailure(sent.error()));
-        if (SyncStep figures =
-                checked(withClassroom(std::string(kFiguresFromAnswers) +
-                                      "FROM gaisan.answers a WHERE a.classroom = $1 AND" +
-                                      std::string(kSameRunAsAnswers)));
-            !figures)
-            return figures;
         const SyncPosition before = m_position;
         m_position.records = number;
         m_position.recordsHash = hash;

@@ -42,6 +42,10 @@ struct SyncPosition {
 inline constexpr std::string_view kRunColumns =
     "classroom, date_bits, clock_bits, student, level, run_date, run_clock, day, seconds, school";
 
+/// The columns of gaisan.runs that hold its answers' figures.
+inline constexpr std::string_view kFigureColumns =
+    "answers, right_answers, wrong_boxes, kind_boxes, kind_answers, type_answers, type_tenths";
+
 /// Copies the figures of the answers `a` to the run `r` they belong to: the statement's FROM and
 /// WHERE name both.
 inline constexpr std::string_view kFiguresFromAnswers =
@@ -57,7 +61,7 @@ public:
     ClassroomSync(DatabaseConnection& database, RecordFile& file, const ChainSyncSources& sources)
         : m_database(database), m_file(file), m_sources(sources) {}
 
-    /// Sends the roster, the history, the records and the answers, in that order.
+    /// Sends the roster, the history, the answers and the records, in that order.
     Expected<ChainSyncReport, ChainSyncFailure> sync();
 
 private:
