@@ -88,8 +88,11 @@ DatabaseFailure DatabaseConnection::failure(const pg_result* result) const {
     } else {
         failure.problem = oneLine(PQerrorMessage(m_connection.get()));
     }
-    failure.unreachable =
-        PQstatus(m_connection.get()) != CONNECTION_OK || meansUnreachable(failure.sqlState);
+    // A statement the server refused always comes with its code. A failure without one is
+    // libpq's own: the connection went away, which libpq may tell before it has marked the
+    // connection bad (a write that failed part way through a COPY).
+    failure.unreachable = PQstatus(m_connection.get()) != CONNECTION_OK ||
+                          failure.sqlState.empty() || meansUnreachable(failure.sqlState);
     return failure;
 }
 

@@ -20,7 +20,7 @@ namespace gaisan {
 /// reports apart from a statement the server refused.
 struct DatabaseFailure {
     std::string problem;
-    bool unreachable = false;
+    bool unreachable = false;  ///< or a failure libpq met itself, without the server's code
     std::string sqlState;  ///< the server's five-character code, when it gave one
 
     bool operator==(const DatabaseFailure&) const = default;
