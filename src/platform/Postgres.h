@@ -21,7 +21,7 @@ namespace gaisan {
 struct DatabaseFailure {
     std::string problem;
     bool unreachable = false;  ///< or a failure libpq met itself, without the server's code
-    std::string sqlState;  ///< the server's five-character code, when it gave one
+    std::string sqlState;      ///< the server's five-character code, when it gave one
 
     bool operator==(const DatabaseFailure&) const = default;
 };

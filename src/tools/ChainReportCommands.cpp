@@ -22,13 +22,7 @@ void refuseOptionsBut(const CommandLine& line, const std::string& report,
 }
 
 ReportPeriod periodOf(const CommandLine& line) {
-    const Period period = choiceOption<Period>(line, "period",
-                                               {{"week", Period::ThisWeek},
-                                                {"since-last-week", Period::SinceLastWeek},
-                                                {"month", Period::Month},
-                                                {"year", Period::Year},
-                                                {"all", Period::All}},
-                                               Period::All);
+    const Period period = menuPeriodOption(line, Period::All);
     return {period, nowOrOption(line, "now").date};
 }
 

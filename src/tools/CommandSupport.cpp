@@ -75,4 +75,14 @@ std::unique_ptr<AppState> loadDataFolderState(const std::filesystem::path& folde
     return state;
 }
 
+Period menuPeriodOption(const CommandLine& line, Period fallback) {
+    return choiceOption<Period>(line, "period",
+                                {{"week", Period::ThisWeek},
+                                 {"since-last-week", Period::SinceLastWeek},
+                                 {"month", Period::Month},
+                                 {"year", Period::Year},
+                                 {"all", Period::All}},
+                                fallback);
+}
+
 }  // namespace gaisan

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/AppState.h"
+#include "base/Periods.h"
 #include "platform/Clock.h"
 #include "platform/Postgres.h"
 #include "rules/exports/ResultsExport.h"
@@ -54,6 +55,9 @@ DatabaseConnection openChainDatabase(const std::string& dsn);
 
 /// The day of option `name` ("YYYY-MM-DD") as a day serial, or nothing when it is not given.
 std::optional<int> dayOption(const CommandLine& line, const char* name);
+
+/// The level menu's period of "--period week|since-last-week|month|year|all", or `fallback`.
+Period menuPeriodOption(const CommandLine& line, Period fallback);
 
 /// The days of "--from" and "--to", both included.
 ExportPeriod periodOption(const CommandLine& line);

@@ -52,13 +52,7 @@ int listCommand(const CommandLine& line) {
                                    {"period", ResultsList::PeriodRuns},
                                    {"personal", ResultsList::PersonalRuns}},
                                   ResultsList::BestTimes);
-    const Period period = choiceOption<Period>(line, "period",
-                                               {{"week", Period::ThisWeek},
-                                                {"since-last-week", Period::SinceLastWeek},
-                                                {"month", Period::Month},
-                                                {"year", Period::Year},
-                                                {"all", Period::All}},
-                                               Period::Month);
+    const Period period = menuPeriodOption(line, Period::Month);
     const RankingView view = choiceOption<RankingView>(
         line, "view", {{"time", RankingView::Time}, {"points", RankingView::Points}},
         RankingView::Time);

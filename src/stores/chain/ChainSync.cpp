@@ -111,13 +111,7 @@ SyncStep ClassroomSync::sendRoster() {
         data += isTeacherName(name) ? "\tt\n" : "\tf\n";
     }
     return transaction([&]() -> SyncStep {
-        if (SyncStep made = checked(m_database.runScript(
-                "CREATE TEMP TABLE students_in (LIKE gaisan.students) ON COMMIT DROP"));
-            !made)
-            return made;
-        if (SyncStep copied = checked(m_database.copyIn("COPY students_in FROM STDIN", data));
-            !copied)
-            return copied;
+        if (SyncStep copied = stage("students_in", "gaisan.students", data); !copied) return copied;
         const auto sent = m_database.run(
             "INSERT INTO gaisan.students SELECT * FROM students_in "
             "ON CONFLICT (classroom, student) DO UPDATE SET name = EXCLUDED.name, "
@@ -131,6 +125,16 @@ SyncStep ClassroomSync::sendRoster() {
         m_report.studentsSent = static_cast<std::uint64_t>(sent->affected());
         return {};
     });
+}
+
+SyncStep ClassroomSync::stage(std::string_view table, std::string_view like,
+                              const std::string& data) {
+    if (SyncStep made =
+            checked(m_database.runScript("CREATE TEMP TABLE " + std::string(table) + " (LIKE " +
+                                         std::string(like) + ") ON COMMIT DROP"));
+        !made)
+        return made;
+    return checked(m_database.copyIn("COPY " + std::string(table) + " FROM STDIN", data));
 }
 
 void ClassroomSync::refuse(std::string sentence) {

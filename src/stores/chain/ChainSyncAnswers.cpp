@@ -112,15 +112,7 @@ SyncStep ClassroomSync::sendBlocks(
                      std::to_string(position.bytes) + "\t\\\\x" + position.head + '\n';
     }
     return transaction([&]() -> SyncStep {
-        if (SyncStep made = checked(m_database.runScript(
-                "CREATE TEMP TABLE answers_in (LIKE gaisan.answers) ON COMMIT DROP; "
-                "CREATE TEMP TABLE positions_in (LIKE gaisan.answers_positions) "
-                "ON COMMIT DROP"));
-            !made)
-            return made;
-        if (SyncStep copied = checked(m_database.copyIn("COPY answers_in FROM STDIN", data));
-            !copied)
-            return copied;
+        if (SyncStep copied = stage("answers_in", "gaisan.answers", data); !copied) return copied;
         const auto sent = m_database.run(
             "INSERT INTO gaisan.answers SELECT DISTINCT ON (date_bits, clock_bits, student, "
             "level) * FROM answers_in ORDER BY date_bits, clock_bits, student, level "
@@ -133,8 +125,7 @@ SyncStep ClassroomSync::sendBlocks(
                 std::string(kSameRunAsAnswers)));
             !figures)
             return figures;
-        if (SyncStep copied = checked(m_database.copyIn("COPY positions_in FROM STDIN", positions));
-            !copied)
+        if (SyncStep copied = stage("positions_in", "gaisan.answers_positions", positions); !copied)
             return copied;
         if (SyncStep moved = checked(m_database.run(
                 "INSERT INTO gaisan.answers_positions SELECT * FROM positions_in "

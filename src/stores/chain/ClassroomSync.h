@@ -166,6 +166,10 @@ private:
     SyncStep sendBlocks(const std::string& data,
                         const std::vector<std::pair<AnswersKey, AnswersPosition>>& done);
 
+    /// Makes the temporary `table`, with the columns of `like`, for this transaction, and
+    /// COPYs `data` into it.
+    SyncStep stage(std::string_view table, std::string_view like, const std::string& data);
+
     /// Names what was not sent, the first kMostRefusalsNamed of it: the rest is counted, so
     /// that a file damaged throughout neither floods the terminal nor fills the memory.
     void refuse(std::string sentence);
