@@ -222,19 +222,25 @@ void appendNumber(std::string& line, auto number) {
     line.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
-/// The run columns of gaisan.runs, for the COPY of the baseline.
-void appendRunRow(std::string& rows, std::span<const std::byte, ResultRecord::kSize> bytes) {
-    const ResultRecord record = decodeRecord(bytes);
+/// The classroom and a run's identity, the first columns of every row of the baseline.
+void appendIdentity(std::string& rows, const RunIdentity& run) {
     appendCopyText(rows, kClassroom);
-    for (const double value : {record.RecordDate, record.RecordClock}) {
+    for (const double value : {run.date, run.clock}) {
         rows += '\t';
         appendNumber(rows, std::bit_cast<std::int64_t>(value));
     }
     for (const long long value :
-         {static_cast<long long>(record.StudentIndex), static_cast<long long>(record.LevelIndex)}) {
+         {static_cast<long long>(run.student), static_cast<long long>(run.level)}) {
         rows += '\t';
         appendNumber(rows, value);
     }
+}
+
+/// The run columns of gaisan.runs, for the COPY of the baseline.
+void appendRunRow(std::string& rows, std::span<const std::byte, ResultRecord::kSize> bytes) {
+    const ResultRecord record = decodeRecord(bytes);
+    appendIdentity(rows,
+                   {record.RecordDate, record.RecordClock, record.StudentIndex, record.LevelIndex});
     for (const double value : {record.RecordDate, record.RecordClock}) {
         rows += '\t';
         appendNumber(rows, value);
@@ -250,16 +256,7 @@ void appendRunRow(std::string& rows, std::span<const std::byte, ResultRecord::kS
 
 /// A run's identity and its answers block, for the COPY of the baseline.
 void appendAnswersRow(std::string& rows, const RunIdentity& run, std::span<const std::byte> block) {
-    appendCopyText(rows, kClassroom);
-    for (const double value : {run.date, run.clock}) {
-        rows += '\t';
-        appendNumber(rows, std::bit_cast<std::int64_t>(value));
-    }
-    for (const long long value :
-         {static_cast<long long>(run.student), static_cast<long long>(run.level)}) {
-        rows += '\t';
-        appendNumber(rows, value);
-    }
+    appendIdentity(rows, run);
     rows += '\t';
     appendCopyBytes(rows, block);
     rows += '\n';

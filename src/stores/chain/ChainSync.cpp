@@ -91,6 +91,12 @@ SyncStep ClassroomSync::savePosition() {
          std::to_string(m_position.historyEntries), hashText(m_position.historyHash)}));
 }
 
+SyncStep ClassroomSync::saveRecordsPosition(std::uint64_t records, std::uint64_t hash) {
+    m_position.records = records;
+    m_position.recordsHash = hash;
+    return savePosition();
+}
+
 SyncStep ClassroomSync::sendRoster() {
     const RosterTables& roster = m_sources.roster;
     std::vector<bool> listed(kStudentSlots, false);

@@ -88,12 +88,8 @@ SyncStep ClassroomSync::sendEntries(const std::vector<HistoryEntry>& entries) {
             moved.historyHash = hashOfEntry(entry);
             ++m_report.changesApplied;
         }
-        const SyncPosition before = std::exchange(m_position, moved);
-        if (SyncStep saved = savePosition(); !saved) {
-            m_position = before;
-            return saved;
-        }
-        return {};
+        m_position = moved;
+        return savePosition();
     });
 }
 

@@ -94,9 +94,7 @@ SyncStep ClassroomSync::sendRecords() {
     flush();
     if (failed) return Unexpected(*failed);
     if (number == m_position.records) return {};
-    m_position.records = number;
-    m_position.recordsHash = hash;
-    return transaction([&] { return savePosition(); });
+    return transaction([&] { return saveRecordsPosition(number, hash); });
 }
 
 bool ClassroomSync::addRunLine(std::string& data, std::uint64_t number,
@@ -119,13 +117,7 @@ SyncStep ClassroomSync::sendNewRuns(const std::string& data, std::uint64_t recor
         if (SyncStep refused = refuseDuplicates(true); !refused) return refused;
         const auto sent = withClassroom(insertStagedRuns("DO NOTHING"));
         if (!sent) return Unexpected(databaseFailure(sent.error()));
-        const SyncPosition before = m_position;
-        m_position.records = records;
-        m_position.recordsHash = hash;
-        if (SyncStep saved = savePosition(); !saved) {
-            m_position = before;
-            return saved;
-        }
+        if (SyncStep saved = saveRecordsPosition(records, hash); !saved) return saved;
         m_report.runsSent += static_cast<std::uint64_t>(sent->affected());
         return {};
     });
@@ -211,13 +203,7 @@ SyncStep ClassroomSync::compareWholeFile() {
             "EXCLUDED.seconds, school = EXCLUDED.school WHERE (runs.seconds, runs.school) IS "
             "DISTINCT FROM (EXCLUDED.seconds, EXCLUDED.school)"));
         if (!sent) return Unexpected(databaseFailure(sent.error()));
-        const SyncPosition before = m_position;
-        m_position.records = number;
-        m_position.recordsHash = hash;
-        if (SyncStep saved = savePosition(); !saved) {
-            m_position = before;
-            return saved;
-        }
+        if (SyncStep saved = saveRecordsPosition(number, hash); !saved) return saved;
         m_report.runsRemoved += static_cast<std::uint64_t>(removed->affected());
         m_report.runsSent += static_cast<std::uint64_t>(sent->affected());
         return {};

@@ -100,7 +100,11 @@ private:
     /// position.
     SyncStep enter();
 
+    /// Saves the position in the transaction under way, which thus moves it on with what it
+    /// sends. A failure ends the sync, so the position held here need not be put back.
     SyncStep savePosition();
+    /// The same with the leading `records` of the file, whose bytes hash to `hash`, sent.
+    SyncStep saveRecordsPosition(std::uint64_t records, std::uint64_t hash);
 
     /// The roster's names and grades, whether the name list shows each, and which is the
     /// teacher; a child who left stays, with the name last sent.
