@@ -8,11 +8,18 @@
 namespace gaisan {
 namespace {
 
-/// libpq's messages end in a line break, and a server's may run over several lines.
+/// libpq's messages end in a line break, and run over several lines indented by tabs: one line
+/// with single spaces, which the tab-separated output of a command does not split.
 std::string oneLine(std::string_view message) {
-    std::string line(message);
-    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::string line;
+    for (const char c : message) {
+        const bool space = c == '\n' || c == '\t' || c == ' ';
+        if (!space)
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
 }
 
