@@ -54,6 +54,9 @@ SyncStep ClassroomSync::enter() {
             checked(withClassroom("SELECT pg_advisory_lock(hashtextextended($1, 29))"));
         !locked)
         return locked;
+    // A sync's statements are many and each is quick: compiling them would cost more than it
+    // saves.
+    if (SyncStep plain = checked(m_database.runScript("SET jit = off")); !plain) return plain;
     const auto known = withClassroom("SELECT 1 FROM gaisan.classrooms WHERE name = $1");
     if (!known) return Unexpected(databaseFailure(known.error()));
     if (known->rows() == 0) {

@@ -118,11 +118,15 @@ SyncStep ClassroomSync::sendBlocks(
             "level) * FROM answers_in ORDER BY date_bits, clock_bits, student, level "
             "ON CONFLICT DO NOTHING");
         if (!sent) return Unexpected(databaseFailure(sent.error()));
+        // A run sent before its answers, whose record was written after the answers were
+        // read, gets their figures now.
         if (SyncStep figures = checked(m_database.run(
-                std::string(kFiguresFromAnswers) +
-                "FROM answers_in i JOIN gaisan.answers a USING (classroom, date_bits, "
-                "clock_bits, student, level) WHERE" +
-                std::string(kSameRunAsAnswers)));
+                "UPDATE gaisan.runs r SET (" + std::string(kFigureColumns) +
+                ") = (a.answers, a.right_answers, a.wrong_boxes, a.kind_boxes, a.kind_answers, "
+                "a.type_answers, a.type_tenths) FROM answers_in a CROSS JOIN LATERAL (SELECT "
+                "ctid FROM gaisan.runs x WHERE x.classroom = a.classroom AND x.date_bits = "
+                "a.date_bits AND x.clock_bits = a.clock_bits AND x.student = a.student AND "
+                "x.level = a.level AND x.answers IS NULL) waiting WHERE r.ctid = waiting.ctid"));
             !figures)
             return figures;
         if (SyncStep copied = stage("positions_in", "gaisan.answers_positions", positions); !copied)

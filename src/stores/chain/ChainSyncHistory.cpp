@@ -133,11 +133,15 @@ SyncStep ClassroomSync::applyEntry(std::uint64_t number, const HistoryEntry& ent
                 "SET seconds = EXCLUDED.seconds, school = EXCLUDED.school",
             values);
         if (!written) return Unexpected(databaseFailure(written.error()));
+        // A run put back, or given back to a student it was taken from, finds its answers in
+        // the chain already.
         const auto figures = m_database.run(
-            std::string(kFiguresFromAnswers) +
-                "FROM gaisan.answers a WHERE a.classroom = $1 AND a.date_bits = $2 AND "
-                "a.clock_bits = $3 AND a.student = $4 AND a.level = $5 AND" +
-                std::string(kSameRunAsAnswers),
+            "UPDATE gaisan.runs r SET (" + std::string(kFigureColumns) +
+                ") = (a.answers, a.right_answers, a.wrong_boxes, a.kind_boxes, a.kind_answers, "
+                "a.type_answers, a.type_tenths) FROM gaisan.answers a WHERE a.classroom = $1 AND "
+                "a.date_bits = $2 AND a.clock_bits = $3 AND a.student = $4 AND a.level = $5 AND "
+                "r.classroom = $1 AND r.date_bits = $2 AND r.clock_bits = $3 AND r.student = $4 "
+                "AND r.level = $5 AND r.answers IS NULL",
             runKey(m_sources.classroom, entry.after));
         if (!figures) return Unexpected(databaseFailure(figures.error()));
     }

@@ -36,10 +36,11 @@ std::string insertStagedRuns(std::string_view onConflict) {
            ") SELECT DISTINCT ON (i.date_bits, i.clock_bits, i.student, i.level) $1, "
            "i.date_bits, i.clock_bits, i.student, i.level, i.run_date, i.run_clock, i.day, "
            "i.seconds, i.school, a.answers, a.right_answers, a.wrong_boxes, a.kind_boxes, "
-           "a.kind_answers, a.type_answers, a.type_tenths FROM runs_in i LEFT JOIN "
-           "gaisan.answers a ON a.classroom = $1 AND a.date_bits = i.date_bits AND "
-           "a.clock_bits = i.clock_bits AND a.student = i.student AND a.level = i.level "
-           "ORDER BY i.date_bits, i.clock_bits, i.student, i.level, i.record ON CONFLICT " +
+           "a.kind_answers, a.type_answers, a.type_tenths FROM runs_in i LEFT JOIN LATERAL "
+           "(SELECT * FROM gaisan.answers a WHERE a.classroom = $1 AND a.date_bits = "
+           "i.date_bits AND a.clock_bits = i.clock_bits AND a.student = i.student AND a.level "
+           "= i.level) a ON true ORDER BY i.date_bits, i.clock_bits, i.student, i.level, "
+           "i.record ON CONFLICT " +
            std::string(onConflict);
 }
 
@@ -135,10 +136,10 @@ SyncStep ClassroomSync::refuseDuplicates(bool againstChain) {
         "clock_bits, student, level ORDER BY record)) repeated WHERE nth > 1";
     if (againstChain) {
         sql +=
-            " UNION ALL SELECT i.record, 0 FROM runs_in i JOIN gaisan.runs r ON "
-            "r.classroom = $1 AND r.date_bits = i.date_bits AND r.clock_bits = "
-            "i.clock_bits AND r.student = i.student AND r.level = i.level WHERE "
-            "(r.seconds, r.school) IS DISTINCT FROM (i.seconds, i.school)";
+            " UNION ALL SELECT i.record, 0 FROM runs_in i CROSS JOIN LATERAL (SELECT seconds, "
+            "school FROM gaisan.runs r WHERE r.classroom = $1 AND r.date_bits = i.date_bits AND "
+            "r.clock_bits = i.clock_bits AND r.student = i.student AND r.level = i.level) r "
+            "WHERE (r.seconds, r.school) IS DISTINCT FROM (i.seconds, i.school)";
     }
     // The first of them named, and how many there are: a damaged file may repeat one run
     // a million times.

@@ -46,16 +46,6 @@ inline constexpr std::string_view kRunColumns =
 inline constexpr std::string_view kFigureColumns =
     "answers, right_answers, wrong_boxes, kind_boxes, kind_answers, type_answers, type_tenths";
 
-/// Copies the figures of the answers `a` to the run `r` they belong to: the statement's FROM and
-/// WHERE name both.
-inline constexpr std::string_view kFiguresFromAnswers =
-    "UPDATE gaisan.runs r SET (answers, right_answers, wrong_boxes, kind_boxes, kind_answers, "
-    "type_answers, type_tenths) = (a.answers, a.right_answers, a.wrong_boxes, a.kind_boxes, "
-    "a.kind_answers, a.type_answers, a.type_tenths) ";
-inline constexpr std::string_view kSameRunAsAnswers =
-    " r.classroom = a.classroom AND r.date_bits = a.date_bits AND r.clock_bits = a.clock_bits "
-    "AND r.student = a.student AND r.level = a.level AND r.answers IS NULL";
-
 class ClassroomSync {
 public:
     ClassroomSync(DatabaseConnection& database, RecordFile& file, const ChainSyncSources& sources)
