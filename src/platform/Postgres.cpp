@@ -194,14 +194,21 @@ void appendCopyText(std::string& line, std::string_view text) {
     }
 }
 
-void appendCopyBytes(std::string& line, std::span<const std::byte> bytes) {
+std::string hexText(std::span<const std::byte> bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    line += "\\\\x";
+    std::string text;
+    text.reserve(2 * bytes.size());
     for (const std::byte b : bytes) {
         const auto value = static_cast<unsigned char>(b);
-        line += kDigits[value >> 4];
-        line += kDigits[value & 15];
+        text += kDigits[value >> 4];
+        text += kDigits[value & 15];
     }
+    return text;
+}
+
+void appendCopyBytes(std::string& line, std::span<const std::byte> bytes) {
+    line += "\\\\x";
+    line += hexText(bytes);
 }
 
 }  // namespace gaisan

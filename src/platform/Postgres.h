@@ -95,6 +95,9 @@ private:
 /// escaped.
 void appendCopyText(std::string& line, std::string_view text);
 
+/// Bytes as two lower-case hex digits each, as PostgreSQL writes a bytea value after its "\\x".
+std::string hexText(std::span<const std::byte> bytes);
+
 /// `bytes` as a bytea value in COPY's text format ("\\x" and two hex digits a byte).
 void appendCopyBytes(std::string& line, std::span<const std::byte> bytes);
 

@@ -5,16 +5,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "stores/chain/ChainValues.h"
+
 namespace gaisan {
 namespace {
-
-/// An integer[] literal of PostgreSQL: {1,2,3}.
-std::string arrayText(const std::vector<int>& values) {
-    std::string text = "{";
-    for (std::size_t i = 0; i < values.size(); ++i)
-        text += (i == 0 ? "" : ",") + std::to_string(values[i]);
-    return text + "}";
-}
 
 double realNumber(std::string_view text) {
     double value = 0;

@@ -48,15 +48,7 @@ struct ChainSyncReport {
     std::vector<std::string> refused;
 };
 
-/// Sends what is new in a classroom since its last sync: the roster, the change history's new
-/// entries applied in their order, the runs appended since, and the answers files' new blocks.
-/// Each part is sent in transactions that also move the classroom's position on, so that a sync
-/// killed at any moment leaves a position the next one goes on from without doubling anything; a
-/// file changed other than by appends (a teacher's delete, a put-back) is compared with the chain
-/// whole. Waits for another sync of the same classroom to end. Memory stays bounded: the files are
-/// read and sent in pieces. Nothing local is written. A failure of the database ends the sync, the
-/// transaction it was in rolled back; one of the classroom's files that cannot be read is a
-/// failure too, naming it.
+/// Why a sync ended before it was done.
 struct ChainSyncFailure {
     enum class Cause {
         DatabaseUnreachable,  ///< the server could not be reached, or went away part way
@@ -66,6 +58,16 @@ struct ChainSyncFailure {
     Cause cause = Cause::DatabaseRefused;
     std::string problem;
 };
+
+/// Sends what is new in a classroom since its last sync: the roster, the change history's new
+/// entries applied in their order, the answers files' new blocks, and the runs appended since.
+/// Each part is sent in transactions that also move the classroom's position on, so that a sync
+/// killed at any moment leaves a position the next one goes on from without doubling anything; a
+/// file changed other than by appends (a teacher's delete, a put-back) is compared with the chain
+/// whole. Waits for another sync of the same classroom to end. Memory stays bounded: the files are
+/// read and sent in pieces. Nothing local is written. A failure of the database ends the sync, the
+/// transaction it was in rolled back, and so does a results file or change history that cannot
+/// be read; an answers file that cannot be read is refused, naming it, and the rest sent.
 Expected<ChainSyncReport, ChainSyncFailure> syncClassroom(DatabaseConnection& database,
                                                           RecordFile& file,
                                                           const ChainSyncSources& sources);

@@ -44,7 +44,10 @@ SyncStep ClassroomSync::sendAnswers() {
         const auto known = positions.find(key);
         if (error || (known != positions.end() && known->second.bytes == size)) continue;
         const Expected<std::string> head = headOf(named.path);
-        if (!head) return Unexpected(fileFailure(head.error()));
+        if (!head) {
+            refuse(head.error().text() + ": its answers were not sent");
+            continue;
+        }
         const bool goesOn = known != positions.end() && known->second.bytes <= size &&
                             head->starts_with(known->second.head);
         const auto onRun = [&](const RunBlock& block) {
@@ -85,9 +88,7 @@ Expected<std::string> ClassroomSync::headOf(const std::filesystem::path& path) {
     if (auto opened = m_file.openForReading(path); !opened) return Unexpected(opened.error());
     const Expected<std::size_t> read = m_file.readAt(0, bytes);
     if (!read) return Unexpected(read.error());
-    std::string hex;
-    appendCopyBytes(hex, std::span(bytes).first(*read));
-    return hex.substr(3);  // without COPY's "\\x"
+    return hexText(std::span(bytes).first(*read));
 }
 
 void ClassroomSync::appendAnswersLine(std::string& data, const RunBlock& block) {

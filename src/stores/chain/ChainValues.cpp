@@ -39,18 +39,8 @@ std::optional<int> dayOf(double date) {
 }
 
 std::string byteaText(std::span<const std::byte> bytes) {
-    std::string text;
-    appendCopyBytes(text, bytes);
-    return text.substr(1);  // COPY doubles the backslash; a parameter takes one
-}
-
-std::string arrayText(const std::vector<std::int64_t>& values) {
-    std::string text = "{";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i != 0) text += ',';
-        text += std::to_string(values[i]);
-    }
-    return text + "}";
+    std::string text = "\\x";
+    return text += hexText(bytes);
 }
 
 }  // namespace gaisan

@@ -32,6 +32,14 @@ std::optional<int> dayOf(double date);
 std::string byteaText(std::span<const std::byte> bytes);
 
 /// An array of whole numbers as PostgreSQL reads it: {1,2,3}.
-std::string arrayText(const std::vector<std::int64_t>& values);
+template <class Number>
+std::string arrayText(const std::vector<Number>& values) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i != 0) text += ',';
+        text += std::to_string(values[i]);
+    }
+    return text + "}";
+}
 
 }  // namespace gaisan
